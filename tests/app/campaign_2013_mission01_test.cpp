@@ -274,9 +274,7 @@ TEST_F(Campaign2013Mission01, TheSquadsBoatTransporterPutsItsBoatIntoTheSeaBefor
         << "the transporter at " << transporter->mPosition.x << " " << transporter->mPosition.y;
     const VisVector_cl& c = stage->mCenter;
     const VisVector_cl water(c.x + 100 * stage->mDirection.x, c.y + 250 * stage->mDirection.y, c.z, 1);
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({water.x, water.y, water.z, 1}, 0.0);
-    ASSERT_TRUE(freeplaytest::Order("ShipDropWater", transporter, nullptr));
+    ASSERT_TRUE(freeplaytest::Order("ShipDropWater", transporter, water));
     EXPECT_TRUE(RunUntil(app, 300.0f,
                          [&] {
                              readHelp();

@@ -292,15 +292,19 @@ inline ::testing::AssertionResult Select(EGenericObject* unit) {
         return ::testing::AssertionSuccess();
     const int32_t id = unit->GetID();
     float x = 0.0f, y = 0.0f;
-    if (::testing::AssertionResult found = Find(unit, x, y); !found)
-        return ::testing::AssertionFailure() << "the unit " << id << " to select: " << found.message();
-    Trace("select " + std::to_string(id) + ": " + RayText(x, y));
-    if (!Hands().Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
-    if (!(unit = StillThere(id)))
-        return ::testing::AssertionFailure() << "the unit " << id << " left the map";
-    selection = scene->GetPlayerSelection(0);
-    if (unit->IsSelectedBy(0) && selection && selection->GetCount() == 1)
-        return ::testing::AssertionSuccess();
+    // Somebody who walks in front of the unit as the button goes down takes the click: a
+    // player looks again and clicks once more.
+    for (int tries = 0; tries < 3; ++tries) {
+        if (::testing::AssertionResult found = Find(unit, x, y); !found)
+            return ::testing::AssertionFailure() << "the unit " << id << " to select: " << found.message();
+        Trace("select " + std::to_string(id) + ": " + RayText(x, y));
+        if (!Hands().Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
+        if (!(unit = StillThere(id)))
+            return ::testing::AssertionFailure() << "the unit " << id << " left the map";
+        selection = scene->GetPlayerSelection(0);
+        if (unit->IsSelectedBy(0) && selection && selection->GetCount() == 1)
+            return ::testing::AssertionSuccess();
+    }
     EGenericObject* picked = Game::Current() ? Game::Current()->FindUnitAtScreenPoint(x, y) : nullptr;
     return ::testing::AssertionFailure()
            << "a click on the unit " << id << " " << RayText(x, y) << " left "

@@ -201,9 +201,12 @@ TEST_P(FreeplayOrderButtons, TheCommandCarsButtonSendsTheWaitingFirePlaneOverThe
     EGenericObject* house = fire->mParent;
     ASSERT_TRUE(freeplaytest::OrderAt("PickSendFirePlanePosition", car, house, nullptr));
     EXPECT_TRUE(car->IsCommandEnabled("SendFirePlane")) << "the pick is over";
-    EXPECT_LT(std::hypot(lf->GetTarget().x - house->mPosition.x, lf->GetTarget().y - house->mPosition.y),
-              400.0f)
-        << "sent to " << lf->GetTarget().x << " " << lf->GetTarget().y;
+    // The click meets the house where its flames show: the plane goes over that point of it.
+    const VisVector_cl sent = lf->GetTarget();
+    EXPECT_TRUE(sent.x > house->mBoxMin.x - 100.0f && sent.x < house->mBoxMax.x + 100.0f &&
+                sent.y > house->mBoxMin.y - 100.0f && sent.y < house->mBoxMax.y + 100.0f)
+        << "sent to " << sent.x << " " << sent.y << ", the house from " << house->mBoxMin.x << " "
+        << house->mBoxMin.y << " to " << house->mBoxMax.x << " " << house->mBoxMax.y;
     EXPECT_TRUE(RunUntil(app, 180.0f, [&] { return lf->HasDropped(); }))
         << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
 }

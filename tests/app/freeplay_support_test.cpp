@@ -95,7 +95,7 @@ TEST_F(FreeplaySupport, AContaminatedFirefighterSentIntoTheDecontaminationTruckC
     EScene* scene = GetScene();
     const VisVector_cl truckTo = StreetBy(VisVector_cl(-600, 0, 0, 1));
     // North of the crossing: south of it the busy street's cars stand queued at the red.
-    const VisVector_cl dekonTo = StreetBy(VisVector_cl(0, -600, 0, 1));
+    const VisVector_cl dekonTo = StreetBy(VisVector_cl(0, 600, 0, 1));
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", truckTo), 0);
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"DekonTruck", dekonTo, "support-05-buying-dekon"), 0);
     EVehicle* truck = nullptr;
