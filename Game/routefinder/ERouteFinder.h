@@ -140,8 +140,14 @@ public:
     // that leaves state 5 leaves the active list and waits to be polled. Counted, not timed:
     // a seeded game plays the same on a busy machine as on an idle one.
     void Update(int steps = 1);
-    // About 12 ms of searching a step on the test build.
-    static constexpr int64_t kFrameWork = 1000;
+    // A unit of work costs about 0.6 us in the release build and 12 us in the test build
+    // (an hour's town game: 50 million units in 30 s). 1000 units a step, 12 ms of the
+    // test build, were 0.6 ms of the game's: a town filling with walkers asked for more
+    // than that, and the searches waiting their turn piled up to a hundred and more, each
+    // holding its nodes (the heap grew by 50 MiB an hour), while the units stood. 5000,
+    // 3 ms of the game's, a quarter of the 12 ms the searches may take of a frame, keeps
+    // up with a full town.
+    static constexpr int64_t kFrameWork = 5000;
     // What tests and the debug drawing look at.
     ERouterSearch* GetSearch(const Actor* owner) const;
     // Whether the owner's last search ended without reaching its target (failed, or stopped
