@@ -441,13 +441,6 @@ void EFPObserverBomb::OnObjectUsed(EGenericObject* /*user*/, EGenericObject* obj
 
 // --- Saboteur ----------------------------------------------------------------------------------------
 
-namespace {
-float Distance3(const VisVector_cl& a, const VisVector_cl& b) {
-    const VisVector_cl d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-} // namespace
-
 bool EFPObserverSaboteur::SerializeTo(EArchive& archive) {
     EFPObserver::SerializeTo(archive);
     archive.Write(mFinished);
@@ -526,7 +519,7 @@ int EFPObserverSaboteur::Update() {
                 saboteur->MoveToObject(kPushInterrupt, chosen, 38, 0.0f, 50.0f, 200.0f);
                 saboteur->PushActionTag(kPushAppend, "findtarget");
                 mTargetVehicleId = chosen->GetID();
-                mLookDistance = Distance3(chosen->mPosition, saboteur->mPosition);
+                mLookDistance = saboteur->GetDistanceTo(chosen);
             } else {
                 mCountdown = mWaitTime;
             }
@@ -550,7 +543,9 @@ int EFPObserverSaboteur::OnActionFinished(const char* action, EActionInfo* info)
             Reset();
             return 0;
         }
-        const float distance = Distance3(vehicle->mPosition, saboteur->mPosition);
+        // Away from the vehicle's outline, as his walk stops by it: from its middle a fire
+        // truck's door is more than 100 units off, and he walked there for ever.
+        const float distance = saboteur->GetDistanceTo(vehicle);
         if (distance > 100.0f) {
             // A walk that brought him no nearer found no way there: he gives the vehicle up
             // and waits before he looks for one again, instead of searching for the same

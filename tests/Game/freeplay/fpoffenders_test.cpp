@@ -775,6 +775,40 @@ TEST_F(OffenderTest, TheSaboteurWalksToAVehicleHeCanReachAndSetsToWork) {
     freeplay.mObservers.clear();
 }
 
+// By a long vehicle he stands within reach of its side while far from its middle: the walk
+// that brought him to its side ends his way, and he sets to work.
+TEST_F(OffenderTest, TheSaboteurWorksOnALongVehicleFromItsSide) {
+    actiontest::FakeRouter router;
+    EPerson* saboteur = Person(0, 0);
+    auto* truck = new EVehicle();
+    truck->mID = nextId++;
+    Place(truck, 600, 0);
+    truck->mRadius = 250.0f;
+    truck->SetVehicleType(1);
+    // Every walk ends by the truck's rear, 200 units short of its middle.
+    ERouterPath toRear, alongRear;
+    toRear.Reset(ERouterPath::kStraight);
+    toRear.AddNode(VisVector_cl(0, 0, 0, 1), 0.0f, 0);
+    toRear.AddNode(VisVector_cl(400, 0, 0, 1), 0.0f, 1);
+    alongRear.Reset(ERouterPath::kStraight);
+    alongRear.AddNode(VisVector_cl(400, 0, 0, 1), 0.0f, 0);
+    alongRear.AddNode(VisVector_cl(401, 0, 0, 1), 0.0f, 1);
+    router.Script(saboteur, {ERouterSearch::kSuccess}, &toRear);
+    for (int i = 0; i < 10; ++i) router.Script(saboteur, {ERouterSearch::kSuccess}, &alongRear);
+    auto* observer = new EFPObserverSaboteur(saboteur->GetID(), 30.0f, 10.0f, 60.0f);
+    freeplay.AddObserver(observer);
+    for (int i = 0; i < 20 * 20; ++i) {
+        freeplay.UpdateObservers();
+        if (saboteur->GetActionList()) saboteur->GetActionList()->Update();
+        ERouteFinder::Get().Update(1);
+    }
+    EXPECT_NEAR(saboteur->mPosition.x, 400.0f, 5.0f);
+    EXPECT_EQ(observer->mTargetVehicleId, truck->GetID());
+    EXPECT_TRUE(saboteur->HasAction("EActionWait")) << "at his work on the truck";
+    EXPECT_EQ(router.requests.size(), 1u);
+    freeplay.mObservers.clear();
+}
+
 TEST_F(OffenderTest, ASaboteurSavedBeforeVersion290LoadsWithoutItsCount) {
     EFPObserverSaboteur observer(5, 30.0f, 10.0f, 60.0f);
     observer.mSabotaged = 3;
