@@ -192,9 +192,8 @@ public:
     bool mPlanAroundBystanders = false;
 
     // The slices a shortcut search gets before it is given up (an endless search would
-    // hang the step): 50 slices of 1000 work units each.
+    // hang the step): 50 slices of a frame's search work each.
     static constexpr int kShortcutSlices = 50;
-    static constexpr int64_t kShortcutSliceWork = 1000;
 
 private:
     bool CommonInit(EGenericObject* owner);

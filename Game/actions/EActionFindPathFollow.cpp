@@ -695,7 +695,7 @@ bool EActionFindPath::TryShortcut(int32_t pathIndex, int32_t from, int32_t to, E
         mOwner, start.mPosition, rotation, &target, mSearchFlags + (reverse ? 0x200 : 0x1200));
     if (!search) return false;
     for (int slice = 0; slice < kShortcutSlices && search->GetState() == ERouterSearch::kComputing; ++slice)
-        search->Compute(kShortcutSliceWork);
+        search->Compute(ERouteFinder::kFrameWork);
     ERouterPath found;
     if (search->GetPath(found) != ERouterSearch::kSuccess || found.GetNodeCount() != 2 ||
         found.GetCurveCount() < 2)

@@ -340,6 +340,33 @@ TEST_F(RouterSearchesTest, AFrameOfSeveralStepsGivesTheSearchesTheBudgetOfEach) 
     }
 }
 
+// The searches waiting their turn raise a step's work, so that a town full of walkers does
+// not pile up searches (and their nodes) faster than they end; a few share the plain work.
+TEST_F(RouterSearchesTest, ABacklogOfSearchesGetsMoreWorkAStepUpToItsMost) {
+    ScopedTestClock clock;
+    ERouteFinder& router = ERouteFinder::Get();
+    const int64_t F = ERouteFinder::kFrameWork;
+    const std::pair<int, int64_t> cases[] = {{0, F},      {1, F},      {15, F},     {16, 2 * F},
+                                             {39, 4 * F}, {40, 5 * F}, {200, 5 * F}};
+    for (const auto& [computing, work] : cases) {
+        EXPECT_EQ(ERouteFinder::GetStepWork(size_t(computing)), work) << computing;
+        if (computing == 0) continue;
+        // All of equal weight: the first is offered its share of the step's work.
+        std::vector<std::string> log;
+        std::vector<int64_t> budgets;
+        std::vector<std::unique_ptr<ScriptedSearch>> searches;
+        for (int i = 0; i < computing; ++i) {
+            searches.push_back(
+                std::make_unique<ScriptedSearch>("s", 5, 1, 1, &log, i == 0 ? &budgets : nullptr));
+            router.InsertSearch(searches.back().get());
+        }
+        router.Update();
+        ASSERT_EQ(budgets.size(), 1u);
+        EXPECT_EQ(budgets[0], std::max<int64_t>(1, work / computing)) << computing;
+        router.Clear();
+    }
+}
+
 // The frame a search ends in follows from the searches alone: on a machine so busy that
 // every clock reading is a second later, the same searches end in the same frames.
 TEST_F(RouterSearchesTest, SearchesEndInTheSameFramesHoweverBusyTheMachine) {
