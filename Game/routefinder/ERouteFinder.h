@@ -133,15 +133,25 @@ public:
     void CancelSearch(const Actor* owner);
     // Into the active list by weight, after every search of the same or a greater weight.
     void InsertSearch(ERouterSearch* search);
-    // The slice of `steps` simulation steps: kFrameWork work units for each (at least one;
+    // The slice of `steps` simulation steps: GetStepWork units for each (at least one;
     // the game gives each step its own slice, so that searches keep pace with game time
     // whatever the frame rate), shared among the computing searches by weight, the share
     // recomputed from what the searches before it spent (at least one unit each). A search
     // that leaves state 5 leaves the active list and waits to be polled. Counted, not timed:
     // a seeded game plays the same on a busy machine as on an idle one.
     void Update(int steps = 1);
-    // About 12 ms of searching a step on the test build.
+    // About 12 ms of searching a step on the test build. A unit costs about 12 us there
+    // and 0.6 us in the release build (an hour's town game: 50 million units in 30 s), so
+    // that the game itself searched 0.6 ms a step: a town filling with walkers asked for
+    // more, and a hundred searches and more waited their turn, each holding its nodes (the
+    // heap grew 50 MiB an hour), while their units stood. A step's work grows with the
+    // searches waiting: kFrameWork more for every kBacklogSearches computing ones beyond
+    // the first kBacklogSearches, up to kMostFrameWork (3 ms of the release build).
     static constexpr int64_t kFrameWork = 1000;
+    static constexpr int kBacklogSearches = 8;
+    static constexpr int64_t kMostFrameWork = 5000;
+    // The work of one step with this many searches computing.
+    static int64_t GetStepWork(size_t computing);
     // What tests and the debug drawing look at.
     ERouterSearch* GetSearch(const Actor* owner) const;
     // Whether the owner's last search ended without reaching its target (failed, or stopped

@@ -149,7 +149,7 @@ void ERouteFinder::Update(int steps) {
         VisProfiling_cl::AddElement(id, "ERouteFinder::Update", 1);
     }
     if (mActive.empty()) return;
-    int64_t budget = kFrameWork * int64_t(std::max(steps, 1));
+    int64_t budget = GetStepWork(mActive.size()) * int64_t(std::max(steps, 1));
     int64_t total = 0;
     for (const ERouterSearch* search : mActive) total += search->GetWeight();
     size_t i = 0;
@@ -163,6 +163,11 @@ void ERouteFinder::Update(int steps) {
         else
             ++i;
     }
+}
+
+int64_t ERouteFinder::GetStepWork(size_t computing) {
+    const int64_t shares = int64_t(computing / size_t(kBacklogSearches));
+    return std::clamp(kFrameWork * shares, kFrameWork, kMostFrameWork);
 }
 
 void ERouteFinder::DeleteSearches() {

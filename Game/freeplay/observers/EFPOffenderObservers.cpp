@@ -490,6 +490,7 @@ bool EFPObserverSaboteur::IsTargetVehicle(const EGenericObject* object) {
 void EFPObserverSaboteur::Reset() {
     mCountdown = mWaitTime;
     mTargetVehicleId = -1;
+    mLookDistance = -1.0f;
     if (EPerson* saboteur = OffenderPerson(mWatchedId)) saboteur->PlayIdleAnimation();
 }
 
@@ -518,6 +519,7 @@ int EFPObserverSaboteur::Update() {
                 saboteur->MoveToObject(kPushInterrupt, chosen, 38, 0.0f, 50.0f, 200.0f);
                 saboteur->PushActionTag(kPushAppend, "findtarget");
                 mTargetVehicleId = chosen->GetID();
+                mLookDistance = saboteur->GetDistanceTo(chosen);
             } else {
                 mCountdown = mWaitTime;
             }
@@ -541,12 +543,26 @@ int EFPObserverSaboteur::OnActionFinished(const char* action, EActionInfo* info)
             Reset();
             return 0;
         }
-        const VisVector_cl d = vehicle->mPosition - saboteur->mPosition;
-        if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 100.0f) {
-            saboteur->MoveToObject(kPushAppend, vehicle, 38, 0.0f, 50.0f, 200.0f);
+        // Away from the vehicle's outline, as his walk stops by it: from its middle a fire
+        // truck's door is more than 100 units off, and he walked there for ever.
+        const float distance = saboteur->GetDistanceTo(vehicle);
+        if (distance > 100.0f) {
+            // A walk that brought him no nearer found no way there: he gives the vehicle up
+            // and waits before he looks for one again, instead of searching for the same
+            // way for good.
+            if (mLookDistance >= 0.0f && distance > mLookDistance - kNoProgress) {
+                Reset();
+                return 0;
+            }
+            mLookDistance = distance;
+            // The walk replaces what he does, as the first one did: the finished look, which
+            // the answer keeps, goes with it instead of staying first and looking again at
+            // once, every step, with a new walk and look queued behind it each time.
+            saboteur->MoveToObject(kPushInterrupt, vehicle, 38, 0.0f, 50.0f, 200.0f);
             saboteur->PushActionTag(kPushAppend, "findtarget");
             return 1;
         }
+        mLookDistance = -1.0f;
         if (saboteur->mAnimationName == "useobjmidloop") return 0;
         saboteur->PlayAnimation(BLString("useobjmidloop"), true, true, false);
         const float third = mSaboteurTime / 3.0f;

@@ -139,6 +139,11 @@ public:
     float mTimeTillExplosion = 0.0f;
     bool mReportPending = true;
     int32_t mSabotaged = 0;
+    // How far the vehicle was when he last set off for it (-1: not on his way); not saved, a
+    // loaded game gives his walk one more try.
+    float mLookDistance = -1.0f;
+    // What a walk must bring him nearer by to count.
+    static constexpr float kNoProgress = 10.0f;
 
 private:
     void Reset();

@@ -23,6 +23,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"
+#include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 #include "tests/support/consolemark.h"
 
@@ -713,6 +714,99 @@ TEST_F(OffenderTest, TheSaboteurPassesOverCivilDefectiveDamageProofAndSparedVehi
         vehicle->mIgnoreDamage = false;
     }
     EXPECT_FALSE(EFPObserverSaboteur::IsTargetVehicle(nullptr));
+}
+
+// A vehicle he cannot reach costs the saboteur one route search at a time: the walk to it
+// replaces what he was doing and the next look for it follows the walk. Kept in place by
+// the look's answer, the finished look used to stay first with a new walk and look behind
+// it every step, so that he stood where he was while his action list grew by two a step
+// (59000 actions after an hour of a town's game). A walk that brings him no nearer makes
+// him give the vehicle up and wait before he looks for one again.
+TEST_F(OffenderTest, AnUnreachableVehicleCostsTheSaboteurOneSearchAtATimeUntilHeGivesItUp) {
+    actiontest::FakeRouter router;
+    EPerson* saboteur = Person(0, 0);
+    for (int i = 0; i < 200; ++i)
+        router.Script(saboteur,
+                      {ERouterSearch::kComputing, ERouterSearch::kComputing, ERouterSearch::kFailed});
+    auto* vehicle = new EVehicle();
+    vehicle->mID = nextId++;
+    Place(vehicle, 2000, 0);
+    vehicle->SetVehicleType(1);
+    ASSERT_TRUE(EFPObserverSaboteur::IsTargetVehicle(vehicle));
+    const float waitTime = 10.0f;
+    auto* observer = new EFPObserverSaboteur(saboteur->GetID(), 30.0f, waitTime, 60.0f);
+    freeplay.AddObserver(observer);
+    const int seconds = 60, steps = seconds * 20;
+    int longest = 0;
+    for (int i = 0; i < steps; ++i) {
+        freeplay.UpdateObservers();
+        if (saboteur->GetActionList()) saboteur->GetActionList()->Update();
+        ERouteFinder::Get().Update(1);
+        longest = std::max(longest, saboteur->GetActionList() ? saboteur->GetActionList()->GetCount() : 0);
+    }
+    EXPECT_LE(longest, 4) << "his walk, his look for the vehicle and a wait at most";
+    // Each try: a failed search, then WaitTime seconds before he picks a vehicle again.
+    EXPECT_GE(router.requests.size(), 2u) << "he tries the vehicle again after his wait";
+    EXPECT_LE(router.requests.size(), size_t(seconds / waitTime) + 1);
+    EXPECT_EQ(vehicle->mDefective, false);
+    freeplay.mObservers.clear();
+}
+
+// A vehicle he can walk to he reaches and sets to work on: the walk that brings him nearer
+// is no reason to give it up.
+TEST_F(OffenderTest, TheSaboteurWalksToAVehicleHeCanReachAndSetsToWork) {
+    actiontest::FakeRouter router;
+    EPerson* saboteur = Person(0, 0);
+    auto* vehicle = new EVehicle();
+    vehicle->mID = nextId++;
+    Place(vehicle, 600, 0);
+    vehicle->SetVehicleType(1);
+    auto* observer = new EFPObserverSaboteur(saboteur->GetID(), 30.0f, 10.0f, 60.0f);
+    freeplay.AddObserver(observer);
+    for (int i = 0; i < 20 * 20; ++i) {
+        freeplay.UpdateObservers();
+        if (saboteur->GetActionList()) saboteur->GetActionList()->Update();
+        ERouteFinder::Get().Update(1);
+    }
+    EXPECT_LT((saboteur->mPosition - vehicle->mPosition).GetLength(), 100.0f);
+    EXPECT_EQ(observer->mTargetVehicleId, vehicle->GetID());
+    EXPECT_TRUE(saboteur->HasAction("EActionWait")) << "at his work on the vehicle";
+    EXPECT_EQ(router.requests.size(), 1u);
+    freeplay.mObservers.clear();
+}
+
+// By a long vehicle he stands within reach of its side while far from its middle: the walk
+// that brought him to its side ends his way, and he sets to work.
+TEST_F(OffenderTest, TheSaboteurWorksOnALongVehicleFromItsSide) {
+    actiontest::FakeRouter router;
+    EPerson* saboteur = Person(0, 0);
+    auto* truck = new EVehicle();
+    truck->mID = nextId++;
+    Place(truck, 600, 0);
+    truck->mRadius = 250.0f;
+    truck->SetVehicleType(1);
+    // Every walk ends by the truck's rear, 200 units short of its middle.
+    ERouterPath toRear, alongRear;
+    toRear.Reset(ERouterPath::kStraight);
+    toRear.AddNode(VisVector_cl(0, 0, 0, 1), 0.0f, 0);
+    toRear.AddNode(VisVector_cl(400, 0, 0, 1), 0.0f, 1);
+    alongRear.Reset(ERouterPath::kStraight);
+    alongRear.AddNode(VisVector_cl(400, 0, 0, 1), 0.0f, 0);
+    alongRear.AddNode(VisVector_cl(401, 0, 0, 1), 0.0f, 1);
+    router.Script(saboteur, {ERouterSearch::kSuccess}, &toRear);
+    for (int i = 0; i < 10; ++i) router.Script(saboteur, {ERouterSearch::kSuccess}, &alongRear);
+    auto* observer = new EFPObserverSaboteur(saboteur->GetID(), 30.0f, 10.0f, 60.0f);
+    freeplay.AddObserver(observer);
+    for (int i = 0; i < 20 * 20; ++i) {
+        freeplay.UpdateObservers();
+        if (saboteur->GetActionList()) saboteur->GetActionList()->Update();
+        ERouteFinder::Get().Update(1);
+    }
+    EXPECT_NEAR(saboteur->mPosition.x, 400.0f, 5.0f);
+    EXPECT_EQ(observer->mTargetVehicleId, truck->GetID());
+    EXPECT_TRUE(saboteur->HasAction("EActionWait")) << "at his work on the truck";
+    EXPECT_EQ(router.requests.size(), 1u);
+    freeplay.mObservers.clear();
 }
 
 TEST_F(OffenderTest, ASaboteurSavedBeforeVersion290LoadsWithoutItsCount) {

@@ -340,21 +340,50 @@ TEST_F(RouterSearchesTest, AFrameOfSeveralStepsGivesTheSearchesTheBudgetOfEach) 
     }
 }
 
+// The searches waiting their turn raise a step's work, so that a town full of walkers does
+// not pile up searches (and their nodes) faster than they end; a few share the plain work.
+TEST_F(RouterSearchesTest, ABacklogOfSearchesGetsMoreWorkAStepUpToItsMost) {
+    ScopedTestClock clock;
+    ERouteFinder& router = ERouteFinder::Get();
+    const int64_t F = ERouteFinder::kFrameWork;
+    const std::pair<int, int64_t> cases[] = {{0, F},      {1, F},      {15, F},     {16, 2 * F},
+                                             {39, 4 * F}, {40, 5 * F}, {200, 5 * F}};
+    for (const auto& [computing, work] : cases) {
+        EXPECT_EQ(ERouteFinder::GetStepWork(size_t(computing)), work) << computing;
+        if (computing == 0) continue;
+        // All of equal weight: the first is offered its share of the step's work.
+        std::vector<std::string> log;
+        std::vector<int64_t> budgets;
+        std::vector<std::unique_ptr<ScriptedSearch>> searches;
+        for (int i = 0; i < computing; ++i) {
+            searches.push_back(
+                std::make_unique<ScriptedSearch>("s", 5, 1, 1, &log, i == 0 ? &budgets : nullptr));
+            router.InsertSearch(searches.back().get());
+        }
+        router.Update();
+        ASSERT_EQ(budgets.size(), 1u);
+        EXPECT_EQ(budgets[0], std::max<int64_t>(1, work / computing)) << computing;
+        router.Clear();
+    }
+}
+
 // The frame a search ends in follows from the searches alone: on a machine so busy that
 // every clock reading is a second later, the same searches end in the same frames.
 TEST_F(RouterSearchesTest, SearchesEndInTheSameFramesHoweverBusyTheMachine) {
     ERouteFinder& router = ERouteFinder::Get();
     std::vector<EPerson*> owners;
-    for (int i = 0; i < 30; ++i)
-        owners.push_back(Person(RoutefinderSearchesV(0, -1500.0f + 100.0f * float(i), 0),
+    for (int i = 0; i < 90; ++i)
+        owners.push_back(Person(RoutefinderSearchesV(0, -4500.0f + 100.0f * float(i), 0),
                                 i % 3 == 0 ? EPerson::kRoleCivilian : EPerson::kRoleSquad));
-    for (int b = 0; b < 5; ++b) Block(RoutefinderSearchesV(1000, -1200.0f + 600.0f * float(b)), 150, 150);
+    for (int b = 0; b < 5; ++b)
+        for (float x : {1000.0f, 3000.0f, 5000.0f})
+            Block(RoutefinderSearchesV(x, -1200.0f + 600.0f * float(b)), 150, 150);
     auto play = [&](bool crawling) {
         ScopedTestClock clock;
         std::vector<int> endFrame(owners.size(), -1);
         std::vector<float> length(owners.size(), 0.0f);
         for (EPerson* p : owners) {
-            EPointTarget target(RoutefinderSearchesV(2000, p->GetLogicalPosition().y + 150.0f, 0));
+            EPointTarget target(RoutefinderSearchesV(6000, p->GetLogicalPosition().y + 150.0f, 0));
             router.StartLocalSearch(p, p->GetLogicalPosition(), RoutefinderSearchesHeading(0), &target, 0);
         }
         sCrawling = crawling;
@@ -376,7 +405,7 @@ TEST_F(RouterSearchesTest, SearchesEndInTheSameFramesHoweverBusyTheMachine) {
     const auto busy = play(true);
     EXPECT_EQ(busy.first, idle.first);
     EXPECT_EQ(busy.second, idle.second);
-    EXPECT_GT(*std::max_element(idle.first.begin(), idle.first.end()), 2) << "searches worth slicing";
+    EXPECT_GE(*std::max_element(idle.first.begin(), idle.first.end()), 2) << "searches sliced over frames";
     EXPECT_EQ(std::count(idle.first.begin(), idle.first.end(), -1), 0) << "every search ended";
 }
 
