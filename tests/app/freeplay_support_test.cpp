@@ -285,22 +285,20 @@ TEST_F(FreeplaySupport, TheAirCommandCarRaisesItsMastWhileItSendsThePlane) {
     auto animation = [&] {
         return car->mCurrentAnimation ? std::string(car->mCurrentAnimation->mName.GetText()) : std::string();
     };
-    // The player gives the order once the car has come in and stands on the street; a click
-    // on this car selects nobody yet (the pointer's ray meets no entity on it), so the order
-    // goes to the dispatch until it can be clicked.
-    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return car->IsIdle() && !car->IsMoving(); }));
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
+    // The player gives the order once the car has come in and stands on the street (on its
+    // way in it is briefly not moving between two stretches of its route).
+    ASSERT_TRUE(
+        RunUntil(app, 60.0f, [&] { return ArrivedAt(car, to) && !car->IsMoving() && !car->HasActions(); }));
+    ASSERT_TRUE(Order("SendFirePlane", car, car));
     EXPECT_EQ(animation(), "up");
     EXPECT_TRUE(RunUntil(app, 4.0f, [&] { return animation() == "idle"; })) << animation();
     RunUntil(app, 1.0f, [] { return false; });
     EXPECT_EQ(animation(), "idle") << "held up while the pick waits";
     Shot(app, "support-13-air-command-car-mast-up", &car->mPosition, 900.0f);
 
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y + 400.0f, to.z, 1}, 0.0);
-    ECommand* pick = ECommandManager::GetInstance()->FindCommand("PickSendFirePlanePosition");
-    ASSERT_NE(pick, nullptr);
-    ASSERT_TRUE(game->ExecuteCommandOnTarget(pick, nullptr, 0));
+    // The click on the street ahead of the car that ends the pick.
+    const VisVector_cl over(to.x + 500.0f, to.y, to.z, 1);
+    ASSERT_TRUE(freeplaytest::OrderAt("PickSendFirePlanePosition", car, nullptr, &over));
     EXPECT_TRUE(RunUntil(app, 1.0f, [&] { return animation() == "down"; })) << animation();
 }
 
