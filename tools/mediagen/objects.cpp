@@ -1476,6 +1476,8 @@ struct ObjUnitVehicle {
     std::vector<const char*> equipment;
     // Not in the order menus (a vehicle that comes with its transporter).
     bool hidden = false;
+    // The crew the campaign's missions give the vehicle when it is not the free play's.
+    std::vector<std::pair<const char*, int>> campaignCrew = {};
 };
 
 struct ObjUnitItem {
@@ -1556,6 +1558,10 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 2}},
          {"FIREEXTINGUISHER"}},
+        // The ambulance brings the stretcher bearers, who carry a treated patient aboard and
+        // board it again; the paramedics who heal come in the intensive-care ambulance. The
+        // campaign's maps park ambulances alone where a patient needs treating, so there it
+        // still brings paramedics until those maps have their intensive-care ambulances.
         {"Ambulance",
          "AmbulanceCar",
          "AmbulanceCar",
@@ -1565,8 +1571,10 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          2,
          1,
          100,
-         {{"Paramedic", 2}},
-         {"EMCASE", "STRETCHER"}},
+         {{"StretcherBearer", 2}},
+         {"EMCASE", "STRETCHER"},
+         false,
+         {{"Paramedic", 2}}},
         {"Ambulance",
          "IntensiveCare",
          "IntensiveCare",
@@ -2016,14 +2024,17 @@ bool ObjWriteUnits(MediaOut& out) {
         ObjValue(entry, "loadspace", v.loadspace);
         ObjValue(entry, "speed", v.speed);
         if (v.hidden) ObjValue(entry, "hidden", 1);
-        auto* crew = new BLXmlElement("personnel");
-        entry->LinkEndChild(crew);
-        for (const auto& [id, count] : v.crew) {
-            auto* c = new BLXmlElement("unit");
-            c->SetAttribute("id", id);
-            ObjValue(c, "defaultcount", count);
-            crew->LinkEndChild(c);
-        }
+        auto writeCrew = [](BLXmlElement* block, const std::vector<std::pair<const char*, int>>& list) {
+            auto* crew = new BLXmlElement("personnel");
+            block->LinkEndChild(crew);
+            for (const auto& [id, count] : list) {
+                auto* c = new BLXmlElement("unit");
+                c->SetAttribute("id", id);
+                ObjValue(c, "defaultcount", count);
+                crew->LinkEndChild(c);
+            }
+        };
+        writeCrew(entry, v.crew);
         auto* items = new BLXmlElement("equipment");
         entry->LinkEndChild(items);
         for (const char* id : v.equipment) {
@@ -2032,6 +2043,13 @@ bool ObjWriteUnits(MediaOut& out) {
             items->LinkEndChild(c);
         }
         ObjCampaignAsFreeplay(doc, entry);
+        if (!v.campaignCrew.empty()) {
+            BLXmlElement* campaign = doc.RootElement()->FirstChildElement("campaign");
+            BLXmlElement* block = campaign ? campaign->FirstChildElement("missions") : nullptr;
+            if (!block) return ObjFail(out, folder + "unit.xml: no campaign block for the crew");
+            block->RemoveChild(block->FirstChildElement("personnel"));
+            writeCrew(block, v.campaignCrew);
+        }
         if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         const std::string label = std::string(v.id).substr(0, 2);
         struct Pic {
