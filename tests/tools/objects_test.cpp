@@ -1208,7 +1208,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"Crane", u"Firefighter", 2, 0, 0},
                           {u"RescueHelicopter", u"Paramedic", 2, 1, 1},
                           {u"PoliceHelicopter", u"Officer", 2, 0, 0},
-                          {u"RopeHelicopter", u"Firefighter", 2, 1, 0},
+                          {u"RopeHelicopter", u"Engineer", 2, 1, 0},
                           {u"TFMB", u"Firefighter", 2, 0, 0, u"Diver"},
                           {u"FMB", u"Firefighter", 4, 2, 0},
                           {u"FLB", u"Firefighter", 2, 0, 1},
@@ -1289,13 +1289,13 @@ TEST_F(ObjectsMedia, EveryFreePlayCrewCanBoardItsOwnVehicleAgain) {
     ECommandEnterCar enter;
     // Crews the boarding rules do not take back yet: vehicles of types nobody boards (the
     // crane, the bridge layer, the loader's transporter, the command cars, the drone vans
-    // and the special police helicopter) and two whose crew lacks the order the rules ask
-    // for (the decontamination truck's, "DriveAwayPerson"; the rope helicopter's, "Repair").
-    // Each needs a crew of its own; until then this list keeps the others honest.
+    // and the special police helicopter) and the decontamination truck, whose firefighters
+    // lack the "DriveAwayPerson" the rules ask for. Each needs a crew of its own (or none
+    // that gets out); until then this list keeps the others honest.
     const std::set<std::string> kNotYetMended = {
-        "Crane",         "BLF",           "TRL",          "CommandCar",
-        "AirCommandCar", "SEKDF",         "FireDroneVan", "SpecialPoliceHelicopter",
-        "DekonTruck",    "RopeHelicopter"};
+        "Crane",         "BLF",   "TRL",          "CommandCar",
+        "AirCommandCar", "SEKDF", "FireDroneVan", "SpecialPoliceHelicopter",
+        "DekonTruck"};
     int checked = 0;
     std::set<std::string> offered;
     for (const auto& unit : catalogue.mVehicles) {

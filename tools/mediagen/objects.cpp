@@ -1799,6 +1799,9 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          170,
          {{"Officer", 2}},
          {}},
+        // The rope rescue helicopter is the technical relief's: its engineers are the ones it
+        // lets down on its rope, and the ones who board it again. The campaign's maps still
+        // have it bring firefighters, as their missions were laid out with.
         {"Fire Department",
          "RopeHelicopter",
          "RopeHelicopter",
@@ -1808,8 +1811,10 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          2,
          1,
          150,
-         {{"Firefighter", 2}},
-         {}},
+         {{"Engineer", 2}},
+         {},
+         false,
+         {{"Firefighter", 2}}},
         // The horse-drawn engine, with its driver; its firefighter rides on the box.
         {"Fire Department",
          "HorseEngine",
