@@ -7,8 +7,9 @@
 // are started by the freeplay's own event start, as its scheduler starts them.
 //
 // The way: Free play, the 2012 edition, the town, Start; the loading page's Start; the
-// camera flown to each incident from the objectives panel; a fire truck and an ambulance
-// bought in the vehicle browsers and sent with GO and a click on the street; a save into a
+// camera flown to each incident from the objectives panel; a fire truck and an intensive-care
+// ambulance (whose paramedics heal) bought in the vehicle browsers and sent with GO and a
+// click on the street; a save into a
 // new slot; each vehicle selected by a click and its crew let out from the command bar;
 // a firefighter fetches an extinguisher and puts the house out, another takes the hose
 // and couples it to a hydrant; a paramedic treats the victim, carries the victim to the
@@ -56,15 +57,17 @@ using playerinput::Player;
 using playerinput::Rect;
 using playerinput::ScreenOf;
 
-// The units the player buys, by their prototypes.
+// The units the player buys, by their prototypes; the ambulance is the intensive-care one,
+// which brings the paramedics who heal.
 constexpr const char16_t* kFireTruck = u"firetruck";
-constexpr const char16_t* kAmbulance = u"rtw";
+constexpr const char16_t* kAmbulance = u"itw";
 // Frames of a quarter second: a minute of game time is 240 frames.
 constexpr int kMinute = 240;
 
 class FreeplayPlayer : public freeplaytest::FreeplayGame {
 protected:
-    // The seed of the playthrough.
+    // The seed of the playthrough (35: with 34 the intensive-care ambulance's paramedic gets
+    // out where no camera step shows him clear of it).
     FreeplayPlayer() : FreeplayGame("player_", 0.25f, 35, true) {}
 };
 
@@ -605,7 +608,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_TRUE(FppFlyToIncident(player, victimId, starts[1].position)) << "the heart attack's objective row";
     ASSERT_TRUE(player.Settle());
     ASSERT_NO_FATAL_FAILURE(
-        FppBuyAndSend(player, "btnAmbulance", u"Ambulance", u"AmbulanceCar", ambulanceTo));
+        FppBuyAndSend(player, "btnAmbulance", u"Ambulance", u"IntensiveCare", ambulanceTo));
     EVehicle* truck = nullptr;
     EVehicle* ambulance = nullptr;
     ASSERT_TRUE(player.Until(kMinute, [&] {

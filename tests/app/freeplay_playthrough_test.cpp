@@ -1,8 +1,9 @@
 // A free play on the build's town, played the way a player plays it, headless: the game
 // started as the program starts it, the town loaded through the freeplay menu's start,
 // a house fire and a heart attack started by the freeplay's own event start, a fire
-// truck and an ambulance bought and called in through the vehicle panels to the streets
-// by the incidents, the game stepped at a fixed frame length until they are there, the
+// truck and an intensive-care ambulance (whose paramedics heal) bought and called in
+// through the vehicle panels to the streets by the incidents, the game stepped at a fixed
+// frame length until they are there, the
 // truck's crew sent to put the fire out and the ambulance's crew to bring the victim away
 // through the order dispatch; then saved and read back.
 #include "tests/app/freeplay_session.h"
@@ -68,7 +69,7 @@ PlaythroughState PlaythroughRead(int32_t fireTag, int32_t victimId) {
     if (EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId))) state.victimLife = victim->mLifeState;
     if (EVehicle* v = FindSquadVehicleOf(scene, u"firetruck"))
         state.truckCrew = v->GetPassengerCount(), state.truckX = v->mPosition.x;
-    if (EVehicle* v = FindSquadVehicle(scene, 24))
+    if (EVehicle* v = FindSquadVehicle(scene, 20))
         state.ambulanceCrew = v->GetPassengerCount(), state.ambulanceX = v->mPosition.x;
     return state;
 }
@@ -139,7 +140,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         const char* driveShot;
     } buys[] = {{u"Fire Dept", u"FireTruck", u"firetruck", 4, StreetBy(starts[0].position),
                  "07-buying-fire-truck", "08-fire-truck-driving-in"},
-                {u"Ambulance", u"AmbulanceCar", u"rtw", 2, StreetBy(starts[1].position),
+                {u"Ambulance", u"IntensiveCare", u"itw", 2, StreetBy(starts[1].position),
                  "09-buying-ambulance", "10-ambulance-driving-in"}};
     for (const Buy& b : buys) {
         SCOPED_TRACE(BLWString(b.unit).ToNarrow().GetText());
@@ -158,7 +159,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
 
     // Both drive on over the streets to the places they were called to and stop there.
     EVehicle* truck = FindSquadVehicleOf(scene, u"firetruck");
-    EVehicle* ambulance = FindSquadVehicle(scene, 24);
+    EVehicle* ambulance = FindSquadVehicle(scene, 20);
     ASSERT_NE(truck, nullptr);
     auto arrived = [](EVehicle* v, const VisVector_cl& to) {
         const float dx = v->mPosition.x - to.x, dy = v->mPosition.y - to.y;
@@ -291,7 +292,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !starts[1].event->IsRunning(); }))
         << "the ambulance at " << ambulance->mPosition.x << " " << ambulance->mPosition.y;
     EXPECT_EQ(scene->FindPerson(victimId), nullptr) << "gone with the ambulance";
-    EXPECT_EQ(FindSquadVehicle(scene, 24), nullptr) << "the ambulance left the town";
+    EXPECT_EQ(FindSquadVehicle(scene, 20), nullptr) << "the ambulance left the town";
     EXPECT_EQ(freeplay->GetPoints(), heartPoints + heartScore) << "rated a success with the event's score";
     EXPECT_EQ(freeplay->GetMoney(), heartMoney) << "a never-ending free play pays in points, not money";
     Shot(app, "18-heart-attack-rated");

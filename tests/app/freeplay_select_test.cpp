@@ -385,10 +385,11 @@ protected:
         EOpenHouse* home = victim->GetContainingHouse();
         ASSERT_EQ(home != nullptr, atHome);
         const VisVector_cl to = freeplaytest::StreetBy(place);
-        ASSERT_GT(BuyAndCallIn(app, u"Ambulance", u"AmbulanceCar", to), 0);
+        // The intensive-care ambulance, which brings the paramedics who heal.
+        ASSERT_GT(BuyAndCallIn(app, u"Ambulance", u"IntensiveCare", to), 0);
         EVehicle* ambulance = nullptr;
         ASSERT_TRUE(
-            RunUntil(app, 10.0f, [&] { return (ambulance = FindSquadVehicle(scene, 24)) != nullptr; }));
+            RunUntil(app, 10.0f, [&] { return (ambulance = FindSquadVehicle(scene, 20)) != nullptr; }));
         ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
             const float dx = ambulance->mPosition.x - to.x, dy = ambulance->mPosition.y - to.y;
             return ambulance->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
@@ -476,7 +477,7 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
     EXPECT_FALSE(fire->IsBurning());
 }
 
-// The heart attack by the mouse: the ambulance called in, its crew let out with its bar, a
+// The heart attack by the mouse: the intensive-care ambulance called in, its crew let out with its bar, a
 // paramedic picked out with a click and given the order click on the victim, which has the
 // victim treated; the ambulance is then picked with a click again.
 TEST_P(FreeplayOrderClicks, TheOrderClickOnTheVictimHasTheParamedicTreatTheVictim) {

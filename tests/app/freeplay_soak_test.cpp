@@ -2,7 +2,7 @@
 // incidents as it likes (fixed seed, accelerated game speed) and a scripted player meets
 // each one with the nearest free unit of a small fleet bought through the vehicle panels:
 // a fire truck's crew puts out a fire (a fire start, a bomb's or a forest's), an
-// ambulance's crew treats an injured person and drives them away, a crane truck lifts the
+// intensive-care ambulance's paramedics treat an injured person and drive them away, a crane truck lifts the
 // trunks a storm blew down, an accident's car (crashed, or gone into the water) and the wrecks of burnt-out
 // vehicles off the street and sets them down aside, on a map with a crossing over its water a
 // bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
@@ -133,9 +133,10 @@ bool SoakOrder(const char* name, EGenericObject* unit, Actor* target, const VisV
 }
 using freeplaytest::StreetBy;
 
-// The units sent, by their prototypes.
+// The units sent, by their prototypes: the ambulance is the intensive-care one, whose
+// paramedics heal (the plain ambulance brings stretcher bearers, who do not).
 constexpr const char16_t* kSoakTruck = u"firetruck";
-constexpr const char16_t* kSoakAmbulance = u"rtw";
+constexpr const char16_t* kSoakAmbulance = u"itw";
 constexpr const char16_t* kSoakCrane = u"bkf";
 constexpr const char16_t* kSoakBridgeLayer = u"blf";
 // The fleet: at most this many of each kind on the map at once.
@@ -391,7 +392,7 @@ public:
     // where they wait for the first incidents.
     void BuyFleet() {
         if (mTest.BuyAndCallIn(mApp, u"Fire Dept", u"FireTruck", kSoakStandby) > 0) ++bought["fire truck"];
-        if (mTest.BuyAndCallIn(mApp, u"Ambulance", u"AmbulanceCar", VisVector_cl(400, 0, 0, 1)) > 0)
+        if (mTest.BuyAndCallIn(mApp, u"Ambulance", u"IntensiveCare", VisVector_cl(400, 0, 0, 1)) > 0)
             ++bought["ambulance"];
     }
 
@@ -491,8 +492,8 @@ private:
     }
 
     // An ambulance is of use while a paramedic rides in it or waits unhurt and free on the
-    // map (its own get out for the first victim and cannot board this kind again). With
-    // none of them left, the player buys another rather than send an empty one.
+    // map (its own get out for the first victim and stay there for the next). With none of
+    // them left, the player buys another rather than send an empty one.
     bool OfUse(EVehicle* v, const char16_t* prototype) const {
         if (std::u16string(prototype) != kSoakAmbulance) return true;
         EScene* scene = GetScene();
@@ -1055,7 +1056,7 @@ private:
                     return;
                 }
             }
-            return Dispatch(job, kSoakAmbulance, 0, kSoakMaxAmbulances, u"Ambulance", u"AmbulanceCar",
+            return Dispatch(job, kSoakAmbulance, 0, kSoakMaxAmbulances, u"Ambulance", u"IntensiveCare",
                             "ambulance");
         }
         EVehicle* ambulance = Vehicle(job.vehicleId);
@@ -1082,7 +1083,7 @@ private:
             case 2:
                 if (ambulance->GetPassengerCount() != 0) return;
                 // The ambulance's own paramedic, else the nearest one left on the map by an
-                // earlier ambulance (only stretcher bearers board this kind again).
+                // earlier ambulance (who stays there to treat the next victim).
                 job.workerId = PickWorker(job, [](EPerson* p) {
                     return p->HasCommand("Heal") && p->mLifeState == EPerson::kHealthy;
                 });

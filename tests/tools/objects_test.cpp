@@ -3,9 +3,11 @@
 // prototypes, unit files, pictures, portraits and freeplay base read through the
 // program's own readers, look apart, and play in a scene.
 #include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandBoarding.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/physics/PhysicsObjectDesc.h"
@@ -17,6 +19,7 @@
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vgltf.h"
@@ -1195,7 +1198,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     };
     const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},
                           {u"TankEngine", u"Firefighter", 2, 0, 1},
-                          {u"AmbulanceCar", u"Paramedic", 2, 1, 2},
+                          {u"AmbulanceCar", u"StretcherBearer", 2, 1, 2},
+                          {u"IntensiveCare", u"Paramedic", 2, 1, 2},
                           {u"PatrolCar", u"Officer", 2, 0, 2},
                           {u"PoliceNegotiator", u"Negotiator", 1, 0, 0},
                           {u"SEKDF", u"Officer", 2, 0, 0},
@@ -1207,7 +1211,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"Crane", u"Firefighter", 2, 0, 0},
                           {u"RescueHelicopter", u"Paramedic", 2, 1, 1},
                           {u"PoliceHelicopter", u"Officer", 2, 0, 0},
-                          {u"RopeHelicopter", u"Firefighter", 2, 1, 0},
+                          {u"RopeHelicopter", u"Engineer", 2, 1, 0},
                           {u"TFMB", u"Firefighter", 2, 0, 0, u"Diver"},
                           {u"FMB", u"Firefighter", 4, 2, 0},
                           {u"FLB", u"Firefighter", 2, 0, 1},
@@ -1271,6 +1275,69 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// Every crew a player gets in free play can board the vehicle it came in, once let out:
+// each crew kind of each unit the order menus offer passes the boarding order's check on
+// that unit's own vehicle, which stands intact beside it with a free seat.
+TEST_F(ObjectsMedia, EveryFreePlayCrewCanBoardItsOwnVehicleAgain) {
+    SetPrototypeEditorModeQuery([] { return false; });
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::CreateInstance()->CreateCommands();
+    scenetest::ScopedScene scene;
+    GetPrototypeManager()->Rescan();
+    EUnitCatalogue catalogue;
+    catalogue.ScanUnits();
+    ECommandEnterCar enter;
+    // Crews the boarding rules do not take back yet: vehicles of types nobody boards (the
+    // crane, the bridge layer, the loader's transporter, the command cars, the drone vans
+    // and the special police helicopter) and the decontamination truck, whose firefighters
+    // lack the "DriveAwayPerson" the rules ask for. Each needs a crew of its own (or none
+    // that gets out); until then this list keeps the others honest.
+    const std::set<std::string> kNotYetMended = {
+        "Crane",         "BLF",   "TRL",          "CommandCar",
+        "AirCommandCar", "SEKDF", "FireDroneVan", "SpecialPoliceHelicopter",
+        "DekonTruck"};
+    int checked = 0;
+    std::set<std::string> offered;
+    for (const auto& unit : catalogue.mVehicles) {
+        const EVehicleUnitEntry* e = unit->GetMissionEntry(0, true);
+        if (!e || e->mHidden) continue;
+        const std::string id = unit->mId.ToNarrow().GetText();
+        offered.insert(id);
+        EPrototype* vehicleProto = GetPrototypeManager()->GetPrototype(e->mPrototype);
+        ASSERT_NE(vehicleProto, nullptr) << id;
+        for (const EUnitCrewSlot& slot : e->mCrew) {
+            ASSERT_NE(slot.mUnit, nullptr) << id;
+            const std::string crew = slot.mUnit->mId.ToNarrow().GetText();
+            SCOPED_TRACE(id + " with " + crew);
+            // A fresh vehicle for each, so that no seat is taken.
+            auto* vehicle = Actor::AsVehicle(scene->AddObjectFromPrototype(vehicleProto, -1));
+            ASSERT_NE(vehicle, nullptr);
+            vehicle->SetPosition(0, 0, 0);
+            ASSERT_GT(vehicle->GetFreePassengerCount(), 0);
+            const EPersonnelUnitEntry* pe = slot.mUnit->GetMissionEntry(0, true);
+            ASSERT_NE(pe, nullptr);
+            EPrototype* personProto = GetPrototypeManager()->GetPrototype(pe->mLevels.at(0).mPrototype);
+            ASSERT_NE(personProto, nullptr);
+            auto* person = Actor::AsPerson(scene->AddObjectFromPrototype(personProto, -1));
+            ASSERT_NE(person, nullptr);
+            person->SetPosition(400, 0, 0);
+            EXPECT_NE(enter.CheckTarget(person, vehicle, 0), kNotYetMended.count(id) == 1)
+                << "a " << crew << " let out of the " << id << " (type " << vehicle->GetVehicleType()
+                << (kNotYetMended.count(id) ? ") gets back in: take it off the list"
+                                            : ") cannot get back in");
+            ++checked;
+        }
+    }
+    // The ambulance, the intensive-care ambulance, the rescue helicopter and the police
+    // units are among them.
+    for (const char* id :
+         {"AmbulanceCar", "IntensiveCare", "RescueHelicopter", "PatrolCar", "PoliceHelicopter"})
+        EXPECT_EQ(offered.count(id), 1u) << id;
+    EXPECT_GE(checked, 20);
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
 }

@@ -1483,6 +1483,8 @@ struct ObjUnitVehicle {
     std::vector<const char*> equipment;
     // Not in the order menus (a vehicle that comes with its transporter).
     bool hidden = false;
+    // The crew the campaign's missions give the vehicle when it is not the free play's.
+    std::vector<std::pair<const char*, int>> campaignCrew = {};
 };
 
 struct ObjUnitItem {
@@ -1563,6 +1565,10 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 2}},
          {"FIREEXTINGUISHER"}},
+        // The ambulance brings the stretcher bearers, who carry a treated patient aboard and
+        // board it again; the paramedics who heal come in the intensive-care ambulance. The
+        // campaign's maps park ambulances alone where a patient needs treating, so there it
+        // still brings paramedics until those maps have their intensive-care ambulances.
         {"Ambulance",
          "AmbulanceCar",
          "AmbulanceCar",
@@ -1572,8 +1578,10 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          2,
          1,
          100,
-         {{"Paramedic", 2}},
-         {"EMCASE", "STRETCHER"}},
+         {{"StretcherBearer", 2}},
+         {"EMCASE", "STRETCHER"},
+         false,
+         {{"Paramedic", 2}}},
         {"Ambulance",
          "IntensiveCare",
          "IntensiveCare",
@@ -1812,6 +1820,9 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          170,
          {{"Officer", 2}},
          {}},
+        // The rope rescue helicopter is the technical relief's: its engineers are the ones it
+        // lets down on its rope, and the ones who board it again. The campaign's maps still
+        // have it bring firefighters, as their missions were laid out with.
         {"Fire Department",
          "RopeHelicopter",
          "RopeHelicopter",
@@ -1821,8 +1832,10 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          2,
          1,
          150,
-         {{"Firefighter", 2}},
-         {}},
+         {{"Engineer", 2}},
+         {},
+         false,
+         {{"Firefighter", 2}}},
         // The horse-drawn engine, with its driver; its firefighter rides on the box.
         {"Fire Department",
          "HorseEngine",
@@ -2037,14 +2050,17 @@ bool ObjWriteUnits(MediaOut& out) {
         ObjValue(entry, "loadspace", v.loadspace);
         ObjValue(entry, "speed", v.speed);
         if (v.hidden) ObjValue(entry, "hidden", 1);
-        auto* crew = new BLXmlElement("personnel");
-        entry->LinkEndChild(crew);
-        for (const auto& [id, count] : v.crew) {
-            auto* c = new BLXmlElement("unit");
-            c->SetAttribute("id", id);
-            ObjValue(c, "defaultcount", count);
-            crew->LinkEndChild(c);
-        }
+        auto writeCrew = [](BLXmlElement* block, const std::vector<std::pair<const char*, int>>& list) {
+            auto* crew = new BLXmlElement("personnel");
+            block->LinkEndChild(crew);
+            for (const auto& [id, count] : list) {
+                auto* c = new BLXmlElement("unit");
+                c->SetAttribute("id", id);
+                ObjValue(c, "defaultcount", count);
+                crew->LinkEndChild(c);
+            }
+        };
+        writeCrew(entry, v.crew);
         auto* items = new BLXmlElement("equipment");
         entry->LinkEndChild(items);
         for (const char* id : v.equipment) {
@@ -2053,6 +2069,13 @@ bool ObjWriteUnits(MediaOut& out) {
             items->LinkEndChild(c);
         }
         ObjCampaignAsFreeplay(doc, entry);
+        if (!v.campaignCrew.empty()) {
+            BLXmlElement* campaign = doc.RootElement()->FirstChildElement("campaign");
+            BLXmlElement* block = campaign ? campaign->FirstChildElement("missions") : nullptr;
+            if (!block) return ObjFail(out, folder + "unit.xml: no campaign block for the crew");
+            block->RemoveChild(block->FirstChildElement("personnel"));
+            writeCrew(block, v.campaignCrew);
+        }
         if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         const std::string label = std::string(v.id).substr(0, 2);
         struct Pic {
@@ -2070,13 +2093,14 @@ bool ObjWriteUnits(MediaOut& out) {
     }
     // The freeplay base: what a new shift finds at the base. Every unit is listed (a unit
     // the base does not list cannot be had in free play); the first response stands ready
-    // (a fire truck, a tank engine, an equipment truck, an ambulance and a patrol car) and
-    // the rest is bought: the five leave room in the 30 parking places for one of every
-    // unit besides. Every free-play map, single and multiplayer.
+    // (a fire truck, a tank engine, an equipment truck, an ambulance with its stretcher
+    // bearers, an intensive-care ambulance whose paramedics heal, and a patrol car) and the
+    // rest is bought: the six leave room in the 30 parking places for one of every unit
+    // besides. Every free-play map, single and multiplayer.
     auto startCount = [](const std::string& prototype) {
         static const char* const ready[] = {"Fire Department/firetruck.q4p", "Fire Department/tlf.q4p",
                                             "Fire Department/rw.q4p", "Ambulance/rtw.q4p",
-                                            "Police/patrolcar.q4p"};
+                                            "Ambulance/itw.q4p", "Police/patrolcar.q4p"};
         for (const char* file : ready)
             if (prototype == std::string("mod:Prototypes/Vehicles/") + file) return 1;
         return 0;

@@ -7,8 +7,8 @@
 # into a new slot; the truck selected by a click, its crew let out from the command bar; a
 # firefighter fetches an extinguisher and turns it on the fire, another takes the hose,
 # couples it to a hydrant and turns it on the fire too, the time run fast with the
-# navigator's speed buttons until the fire is out; then the heart attack started from the terminal, an ambulance
-# bought and sent to it, its crew let out, a paramedic treats the victim, carries the
+# navigator's speed buttons until the fire is out; then the heart attack started from the terminal, an
+# intensive-care ambulance (whose paramedics heal) bought and sent to it, its crew let out, a paramedic treats the victim, carries the
 # victim and puts the victim in; the ambulance sent home; both incidents rated (points
 # change, a ticker line each, the budget moved only by what was bought); the game saved
 # over the first slot after the question; the shift ended to the main menu (the finished
@@ -410,7 +410,8 @@ EOF_PROGRESS
     [ "$(field points)" != "$points1" ] || bad "the fire's rating left the points as they were: $state"
     [ "$(field ticker)" -gt "$tickers1" ] || bad "no ticker line told the fire's rating: $tickers1 before, $state"
 
-    # The heart attack, typed on the console; the ambulance bought and sent to it.
+    # The heart attack, typed on the console; the intensive-care ambulance, which brings the
+    # paramedics who heal, bought and sent to it.
     # (The town's own scheduler may have started one meanwhile: then that one is played.)
     state
     [ "$(field heart)" = 1 ] || echo "fpevent EFPEventHeartAttack" >&3
@@ -418,9 +419,9 @@ EOF_PROGRESS
     settle || return 1
     unit victim || return 1
     victim=$u_id
-    buy heart btnAmbulance Ambulance AmbulanceCar 15-ambulance
+    buy heart btnAmbulance Ambulance IntensiveCare 15-ambulance
     until_state 120 '$13 >= 2' || bad "the ambulance did not come: $state"
-    unit vehicle 24 || return 1
+    unit vehicle 20 || return 1
     ambulance=$u_id
     [ "$ambulance" != - ] || { bad "no ambulance in the town"; return 1; }
     speed 3 || return 1
