@@ -261,9 +261,9 @@ TEST_F(Campaign2013Mission01, TheSquadsBoatTransporterPutsItsBoatIntoTheSeaBefor
     EXPECT_TRUE(kind->IsLoaded()) << "it comes with its boat";
     CSw3HelpTextWindow* help = SW3Interface::HelpText;
     ASSERT_NE(help, nullptr);
-    const auto readHelp = [&] {
-        if (help->IsAttached() && !help->IsHidden()) help->Close();
-    };
+    // A help page that opens (the fire drone's, once the new-unit hint has spoken) the player
+    // reads and closes with its button.
+    const auto readHelp = [&] { EXPECT_TRUE(freeplaytest::CloseHelpPage()); };
     // It drives in with the squad and stops at the south end of the street.
     ASSERT_TRUE(RunUntil(app, 150.0f,
                          [&] {

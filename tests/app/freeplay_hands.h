@@ -11,6 +11,7 @@
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
@@ -132,6 +133,19 @@ inline bool JumpByRadar(const VisVector_cl& at, std::string& why) {
     return Hands().Click(x, y) && Hands().Frames(2);
 }
 
+// A help page the game opened in front of the view (a new unit's, which may stand the game
+// still) read and closed with its back button, as a player does before he goes on. False
+// when the game ended.
+inline bool CloseHelpPage() {
+    CSw3HelpTextWindow* help = SW3Interface::HelpText;
+    playerinput::Rect r;
+    if (!help || !help->IsAttached() || help->IsHidden() ||
+        !playerinput::ElementRect(help->GetButton("btnBack"), r))
+        return true;
+    Trace("the help page's back button");
+    return Hands().Click(r) && Hands().Frames(2);
+}
+
 // The camera brought over the world point as a player brings it: a click on the radar when
 // the point is far off, then the camera keys until it lies in the middle part of the window
 // (or, where the camera goes no further, anywhere clear of the panels). False, with the way
@@ -147,7 +161,7 @@ inline bool BringIntoView(const VisVector_cl& at, std::string& why) {
         if (!shown || x < w * 0.1f || x > w * 0.9f || y < h * 0.1f || y > h * 0.9f) JumpByRadar(at, why);
     }
     for (int tries = 0; tries < 60; ++tries) {
-        if (!WaitUntilStill(at)) return false;
+        if (!CloseHelpPage() || !WaitUntilStill(at)) return false;
         float x = -1.0f, y = -1.0f;
         const bool inFront = playerinput::ScreenOf(at, x, y) || x != -1.0f || y != -1.0f;
         if (!inFront) {
