@@ -245,8 +245,10 @@ public:
     virtual void ClearSwayFlag() { mSwayFlag = false; }
     virtual bool Explode();
     virtual void IgniteFireChildren();
-    virtual void SetPathByNameW(const char16_t* name, bool reverse, float speed);
-    virtual void SetPathByName(const char* name, bool reverse, float speed);
+    // SetPath with the scene's path of that name (none for no or an unknown name); forward
+    // follows the path towards its last node.
+    virtual void SetPathByNameW(const char16_t* name, bool forward, float speed);
+    virtual void SetPathByName(const char* name, bool forward, float speed);
     // The narrow-name form the freeplay's scripts use; an empty name stops following.
     virtual void SetPathByNameA(const char* name, bool forward, float speed);
     virtual void SetPath(EPath* path, bool forward, float speed, bool clear);

@@ -147,10 +147,10 @@ void EGenericObject::SetPath(EPath* path, bool forward, float speed, bool clear)
     mPathSpeed = (speed < 0.01f && path) ? path->mTravelSpeed : speed;
 }
 
-void EGenericObject::SetPathByName(const char* name, bool reverse, float speed) {
+void EGenericObject::SetPathByName(const char* name, bool forward, float speed) {
     EScene* scene = GetScene();
     Actor* path = (scene && name) ? scene->FindPathByNameA(name) : nullptr;
-    SetPath(dynamic_cast<EPath*>(path), reverse, speed, false);
+    SetPath(dynamic_cast<EPath*>(path), forward, speed, false);
 }
 
 void EGenericObject::SetPathByNameA(const char* name, bool forward, float speed) {
@@ -161,10 +161,10 @@ void EGenericObject::SetPathByNameA(const char* name, bool forward, float speed)
     SetPathByName(name, forward, speed);
 }
 
-void EGenericObject::SetPathByNameW(const char16_t* name, bool reverse, float speed) {
+void EGenericObject::SetPathByNameW(const char16_t* name, bool forward, float speed) {
     EScene* scene = GetScene();
     Actor* path = (scene && name) ? scene->FindPathByNameW(name) : nullptr;
-    SetPath(dynamic_cast<EPath*>(path), reverse, speed, false);
+    SetPath(dynamic_cast<EPath*>(path), forward, speed, false);
 }
 
 void EGenericObject::SetPathSpeed(float speed, float step) {

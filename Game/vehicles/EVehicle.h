@@ -256,8 +256,8 @@ public:
     void RefreshLights(bool force = false) override;
     void SetSwayFlag() override;
     void ClearSwayFlag() override;
-    void SetPathByNameW(const char16_t* name, bool reverse, float speed) override;
-    void SetPathByName(const char* name, bool reverse, float speed) override;
+    void SetPathByNameW(const char16_t* name, bool forward, float speed) override;
+    void SetPathByName(const char* name, bool forward, float speed) override;
     void SetPath(EPath* path, bool forward, float speed, bool clear) override;
     void ChangePrototype(const char16_t* path) override;
     void DrawDebugOverlay() override;

@@ -606,15 +606,17 @@ float EVehicle::GetSpeed() {
 
 // ---- paths and prototype ---------------------------------------------------------------------
 
-void EVehicle::SetPathByNameW(const char16_t* name, bool reverse, float speed) {
+// The direction passes through as it came: a vehicle sent forwards drives towards the
+// path's last node, as every other object does.
+void EVehicle::SetPathByNameW(const char16_t* name, bool forward, float speed) {
     EScene* scene = GetScene();
-    SetPath(scene && name ? static_cast<EPath*>(scene->FindPathByNameW(name)) : nullptr, !reverse, speed,
+    SetPath(scene && name ? dynamic_cast<EPath*>(scene->FindPathByNameW(name)) : nullptr, forward, speed,
             false);
 }
 
-void EVehicle::SetPathByName(const char* name, bool reverse, float speed) {
+void EVehicle::SetPathByName(const char* name, bool forward, float speed) {
     EScene* scene = GetScene();
-    SetPath(scene && name ? static_cast<EPath*>(scene->FindPathByNameA(name)) : nullptr, !reverse, speed,
+    SetPath(scene && name ? dynamic_cast<EPath*>(scene->FindPathByNameA(name)) : nullptr, forward, speed,
             false);
 }
 

@@ -55,12 +55,9 @@ bool SpawnUnit(ESpawnPoint& point, EPrototype* prototype, VisVector_cl position,
 }
 
 // The stored path is driven the way a spawn point sends its vehicles along their target
-// path: forwards from its first point (the vehicle's SetPathByNameW takes its flag for the
-// other way), at the path's own speed.
+// path: forwards, towards its last node, at the path's own speed.
 void EVehicle::RestoreSpawnPath() {
     if (mStandardPath.IsEmpty()) return;
-    EScene* scene = GetScene();
-    SetPath(scene ? dynamic_cast<EPath*>(scene->FindPathByNameW(mStandardPath.GetText())) : nullptr, true,
-            0.0f, false);
+    SetPathByNameW(mStandardPath.GetText(), true, 0.0f);
     if (mTerrainClass != 5 && mTerrainClass != 6) mTerrainClass = kSpawnedTrafficTerrainClass;
 }

@@ -915,7 +915,7 @@ TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
     ASSERT_NE(kind, nullptr) << "type " << van->GetVehicleType();
     EPerson* driver = kind->GetDriver();
     ASSERT_NE(driver, nullptr);
-    van->SetPathByNameW(kDeliveryRound, false, 0.0f);
+    van->SetPathByNameW(kDeliveryRound, true, 0.0f);
     van->mStandardPath = BLWString(kDeliveryRound);
     ASSERT_NE(van->mPath, nullptr);
     int step = 0;

@@ -224,7 +224,7 @@ void EFPObserverTrain::Step() {
                     car->mHealth = car->mMaxHealth = 10000000.0f;
                 }
             const std::string path = BLWString((u"train" + TrainLower(mSuffix)).c_str()).ToNarrow().GetText();
-            lead->SetPathByName(path.c_str(), false, 0.0f);
+            lead->SetPathByName(path.c_str(), true, 0.0f);
             mRunning = true;
         }
         for (Crossing& c : mCrossings) {

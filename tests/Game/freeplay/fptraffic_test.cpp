@@ -908,11 +908,19 @@ TEST_F(FPTrainTest, ABrokenCrossingShowsYellowAndIsRepairedAtEitherGateInTenSeco
 TEST_F(FPTrainTest, TheTrainWaitsOneCycleAndWrecksWhatItRunsInto) {
     EFreeplay freeplay;
     EFPObserverTrain* t = Railway(1);
+    EPath* track = scene->CreatePath();
+    track->SetName(BLWString(u"trainx"));
+    EPolygon points;
+    points.AddPoint(-6000, 0, 0, false);
+    points.AddPoint(6000, 0, 0, false);
+    track->SetPoints(points);
     EXPECT_EQ(t->mTickCounter, 0);
     for (int i = 0; i < 500; ++i) t->Update();
     EXPECT_FALSE(t->mRunning) << "25 s at 20 steps are 500 ticks";
     t->Update();
     EXPECT_TRUE(t->mRunning);
+    EXPECT_EQ(lead->mPath, track);
+    EXPECT_TRUE(lead->mPathForward) << "the train runs its track forwards";
     EXPECT_TRUE(t->mClosing);
     EXPECT_TRUE(trigger->mActive);
 

@@ -232,6 +232,7 @@ TEST_F(CivilCarsTest, TheDeliveryVanStopsWhereItsDriverHasADeliveryToPlayAndAWal
         EXPECT_EQ(d->mCurrentStop, nullptr);
         EXPECT_EQ(Actions(van), std::vector<std::string>{"EActionWait"});
         EXPECT_EQ(van->mPath, road) << "back on its street";
+        EXPECT_TRUE(van->mPathForward) << "and on along it, not turned round";
     }
 }
 
@@ -374,6 +375,52 @@ TEST_F(CivilCarsTest, ABusBoardsOneWaitingPersonPerUpdate) {
     kind->Update();
     EXPECT_EQ(kind->mTargetCount, 1);
     EXPECT_EQ(kind->mPerson, 41);
+}
+
+// Served, the bus or taxi takes up its street again in the lane it came in on: one that
+// came forwards drives on forwards, one on the way back drives on back; neither turns round.
+TEST_F(CivilCarsTest, ABusOrTaxiLeavingItsStopDrivesOnTheWayItCame) {
+    auto* road = new EPath;
+    road->mID = 900;
+    road->SetName(BLWString(u"ring road"));
+    EPolygon lane;
+    lane.AddPoint(0, 2750, 0, false);
+    lane.AddPoint(20000, 2750, 0, false);
+    road->SetPoints(lane);
+    scene->get()->AddActor(road, false);
+    struct Row {
+        int32_t code;
+        bool forward;
+    } rows[] = {{26, true}, {26, false}, {25, true}, {25, false}};
+    int32_t id = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code << (r.forward ? " forwards" : " backwards"));
+        const float x = 3000.0f + 2000.0f * float(id);
+        EStoppingPoint* stop =
+            Stop(60 + id, r.code == 26 ? EStoppingPoint::kBusStop : EStoppingPoint::kTaxiStand, x, 3000);
+        EVehicle* car = Car(r.code, 1 + id, x, 2750);
+        car->AddPassenger(Civilian(40 + id, 0, 0));
+        ++id;
+        car->SetPath(road, r.forward, 0.0f, false);
+        car->GetKind()->Update();
+        ASSERT_EQ(car->mPath, nullptr) << "into the stop";
+        car->ClearActions(); // arrived
+        if (auto* bus = KindOf<EVehicleKindBus>(car)) {
+            bus->mState = 3;
+            bus->mTargetCount = 0;
+            bus->Update();
+            EXPECT_EQ(bus->mState, 0);
+        } else {
+            auto* taxi = KindOf<EVehicleKindTaxi>(car);
+            taxi->mBoarding = true;
+            taxi->mBoardingPerson = -1;
+            taxi->Update();
+            EXPECT_EQ(taxi->mLastStop, stop);
+        }
+        EXPECT_EQ(car->mPath, road) << "back on its street";
+        EXPECT_EQ(car->mPathForward, r.forward) << "in the lane it came in on";
+        EXPECT_TRUE(car->HasAction("EActionRedirectCar")) << "and onto that lane";
+    }
 }
 
 TEST_F(CivilCarsTest, SavedFormsRoundTripAndUnknownIdentifiersReadAsNone) {

@@ -549,6 +549,7 @@ TEST_F(VehicleStoredTest, AVehicleTakesUpTheStandardPathItsMapChunkKeeps) {
         EXPECT_EQ(v->mPath, c.follows ? course : nullptr) << c.stored << " " << c.classBefore;
         EXPECT_EQ(v->mTerrainClass, c.classAfter) << c.stored << " " << c.classBefore;
         if (c.follows) EXPECT_FLOAT_EQ(v->mPathSpeed, 6.0f) << "the path's own speed";
+        if (c.follows) EXPECT_TRUE(v->mPathForward) << "towards the path's last node";
     }
 }
 

@@ -246,7 +246,7 @@ void EMission04::UpdatePathWolves() {
         }
         const bool vehicleNear = HowlAtVehicles(wolf);
         if (!vehicleNear && !wolf->mPathNode) {
-            wolf->SetPathByName(wolf->GetNarrowName().GetText(), false, 0.0f);
+            wolf->SetPathByName(wolf->GetNarrowName().GetText(), true, 0.0f);
             wolf->PlayAnimation(BLString("walk"), true, false, false);
         }
     }

@@ -255,7 +255,7 @@ int EMission05::OnPathEndReached(EPath* path, EGenericObject* object) {
     };
     if (named("ertrunkener0", 7) || named("gut0", 4)) {
         object->AddFlags(kFlagNoCommands);
-        object->SetPathByName("strudel", false, mWhirlPathSpeed);
+        object->SetPathByName("strudel", true, mWhirlPathSpeed);
         object->SetPathSpeed(mWhirlPathSpeed, mWhirlPathAcceleration);
         return 0;
     }
@@ -324,7 +324,7 @@ void EMission05::StepWhirlBoats() {
             boat->ClearActions();
             boat->SetPlacementMode(EGenericObject::kPlaceNone);
             boat->SetCommandsEnabled(false);
-            boat->SetPathByName("strudel_FMB", false, mBoatPathSpeed);
+            boat->SetPathByName("strudel_FMB", true, mBoatPathSpeed);
             boat->SetPathSpeed(mBoatPathSpeed, mBoatPathAcceleration);
         } else if (d < mOuterRadius && boat->HasNoActions()) {
             if (!mGuards[kHint10]) {
@@ -372,7 +372,7 @@ void EMission05::StepWhirlDivers() {
             diver->SetPlacementMode(EGenericObject::kPlaceNone);
             diver->SetCommandsEnabled(false);
             diver->AddFlags(kFlagNoCommands);
-            diver->SetPathByName("strudel", false, mWhirlPathSpeed);
+            diver->SetPathByName("strudel", true, mWhirlPathSpeed);
             diver->SetPathSpeed(mWhirlPathSpeed, mWhirlPathAcceleration);
         } else if (d < mOuterRadius && d > 0.0f) {
             const float step = std::min(mDriftSpeed, d);
@@ -508,7 +508,7 @@ void EMission05::JumpIntoWater(EPerson* person) {
     ERouteFinder::Get().FindFreePosition(person, target, 0.5f, 100.0f);
     person->SetPlacementMode(EGenericObject::kPlaceCustom);
     person->SetRole(EPerson::kRoleDrowning, false);
-    person->SetPathByName("ertrunkener07", false, mDrowningPathSpeed);
+    person->SetPathByName("ertrunkener07", true, mDrowningPathSpeed);
     if (!person->mPhysicsActive)
         person->PushActionTurnToPoint(kPushInterrupt, target.x, target.y, target.z, 0.5f);
     person->PushActionJump(kPushAppend, target.x, target.y, target.z);

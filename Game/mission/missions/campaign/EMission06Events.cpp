@@ -400,7 +400,7 @@ void EMission06::VanLeaves() {
     if (mVanLeft) return;
     EVehicle* van = UsableVan();
     if (!van) return;
-    van->SetPathByName("OutPlundercar", false, 0.0f);
+    van->SetPathByName("OutPlundercar", true, 0.0f);
     mVanLeft = true;
     for (EPerson* p : ResolveAll<EPerson>(mPlunderers)) {
         if (!Unhurt(p)) continue;
@@ -434,7 +434,7 @@ void EMission06::CalmDemonstrators() {
             p->PlayIdleAnimation();
             if (os::rand() % 100 < 51) {
                 static constexpr const char* kWays[3] = {"levelout1", "levelout2", "levelout3"};
-                p->SetPathByName(kWays[os::rand() % 3], false, 0.0f);
+                p->SetPathByName(kWays[os::rand() % 3], true, 0.0f);
             }
         }
     }

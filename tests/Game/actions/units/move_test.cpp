@@ -638,6 +638,48 @@ TEST_F(MoveTest, AMovementOnAVanishedMapPathEndsWithoutMoving) {
     EXPECT_FALSE(v->IsMoving());
 }
 
+// A unit sent along a path by its name drives the way it was asked: forwards towards the
+// path's last node, else back towards its first, the same for vehicles and persons and for
+// the wide and the narrow name.
+TEST_F(MoveTest, AUnitSentAlongANamedPathDrivesTowardsItsLastNodeWhenSentForwards) {
+    auto* road = new EPath();
+    road->mID = 70;
+    road->SetName(BLWString(u"high street"));
+    EPolygon nodes;
+    for (float x : {0.0f, 1500.0f, 3000.0f}) nodes.AddPoint(x, 0, 0, false);
+    road->SetPoints(nodes);
+    scene->get()->AddActor(road, false);
+    struct Row {
+        bool vehicle, wide, forward;
+    } rows[] = {{true, true, true},   {true, true, false}, {true, false, true},
+                {true, false, false}, {false, true, true}, {false, false, false}};
+    int32_t id = 50;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << (r.vehicle ? "vehicle" : "person") << (r.wide ? " wide" : " narrow")
+                     << (r.forward ? " forwards" : " backwards"));
+        EGenericObject* unit = r.vehicle
+                                   ? static_cast<EGenericObject*>(Car(id++))
+                                   : static_cast<EGenericObject*>(Add(Proto(EPerson::kRoleCivilian), id++));
+        unit->SetPosition(1500, 0, 0);
+        if (r.wide)
+            unit->SetPathByNameW(u"high street", r.forward, 0.0f);
+        else
+            unit->SetPathByName("high street", r.forward, 0.0f);
+        ASSERT_EQ(unit->mPath, road);
+        EXPECT_EQ(unit->mPathForward, r.forward);
+        for (int i = 0; i < 60; ++i) {
+            if (!unit->HasActions()) unit->FollowPath();
+            Step(unit);
+        }
+        if (r.forward)
+            EXPECT_GT(unit->mPosition.x, 1600.0f) << "on towards the last node";
+        else
+            EXPECT_LT(unit->mPosition.x, 1400.0f) << "back towards the first node";
+        unit->SetPath(nullptr, true, 0.0f, true);
+    }
+}
+
 TEST_F(MoveTest, APhysicallySimulatedObjectGetsNoMove) {
     EVehicle* v = Car(50);
     v->mPhysicsActive = true;

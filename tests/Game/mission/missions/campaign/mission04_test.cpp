@@ -595,6 +595,23 @@ TEST_F(Mission04Test, APathWolfThatNeverReachedItsEndRetreatsToItsSpawnPoint) {
     EXPECT_FALSE(m.mPathWolves[0].mRetreating);
 }
 
+TEST_F(Mission04Test, AnIdlePathWolfWalksThePathNamedLikeItselfTowardsItsEnd) {
+    EMission04& m = Loaded();
+    EPerson* wolf = map.Person("spawned", 1, 3000, 0);
+    Animal(wolf);
+    auto* path = map.File(new EPath(), "spawned");
+    EPolygon nodes;
+    nodes.AddPoint(3000, 0, 0, false);
+    nodes.AddPoint(6000, 0, 0, false);
+    path->SetPoints(nodes);
+    EMission04::PathWolf record;
+    record.mWolf = wolf->GetID();
+    m.mPathWolves.push_back(record);
+    m.UpdatePathWolves();
+    EXPECT_EQ(wolf->mPath, path);
+    EXPECT_TRUE(wolf->mPathForward) << "on along its path, not back";
+}
+
 TEST_F(Mission04Test, APathWolfAtItsPathsEndHuntsTheWalkerWhoSentIt) {
     EMission04& m = Loaded();
     EPerson* walker = Named("Unnamed").front();

@@ -437,6 +437,7 @@ TEST_F(Mission05Test, ThePathEndsSendSwimmersIntoTheWhirlAndTakeWhatReachesItsEn
         EXPECT_TRUE(swimmer->mObjectFlags & EMission05::kFlagNoCommands) << name;
         ASSERT_NE(swimmer->mPath, nullptr) << name;
         EXPECT_STREQ(swimmer->mPath->GetNarrowName().GetText(), "strudel") << name;
+        EXPECT_TRUE(swimmer->mPathForward) << name << ": on towards the whirl's end";
         swimmer->SetPath(nullptr, true, 0.0f, false);
     }
     auto* other = map.File(new EPath(), "riverside");
@@ -528,10 +529,12 @@ TEST_F(Mission05Test, TheWhirlDrawsInWhatComesNearAndTakesWhatReachesItsCore) {
     EXPECT_FALSE(boat->AreCommandsEnabled());
     ASSERT_NE(boat->mPath, nullptr);
     EXPECT_STREQ(boat->mPath->GetNarrowName().GetText(), "strudel_FMB");
+    EXPECT_TRUE(boat->mPathForward) << "on towards the path's end";
     EXPECT_EQ(diver->GetPlacementMode(), EGenericObject::kPlaceNone);
     EXPECT_TRUE(diver->mObjectFlags & EMission05::kFlagNoCommands);
     ASSERT_NE(diver->mPath, nullptr);
     EXPECT_STREQ(diver->mPath->GetNarrowName().GetText(), "strudel");
+    EXPECT_TRUE(diver->mPathForward) << "on towards the path's end";
     EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M05_11"}));
     // A lost boat goes down turning and tipping, and is gone at -1150 with the burnt ones.
     m.OnPathEndReached(map.Get<EPath>("strudel_FMB"), boat);

@@ -417,6 +417,16 @@ TEST_F(Mission06Test, AMapWithoutRingleadersHasTheFirstObjectiveDoneAtTheFirstCh
     EXPECT_TRUE(Has(said, "HINT_M06_OBJ_01"));
     EXPECT_TRUE(Has(said, "HINT_M06_09")) << "the marchers calm down";
     EXPECT_TRUE(m.GetObjectives().IsDone(BLString("M06_OBJECTIVE_01")));
+    // About half of them go home along a way out, each towards its end.
+    int leaving = 0;
+    for (const std::vector<int32_t>* list : {&m.mDemonstrators, &m.mSignDemonstrators})
+        for (int32_t id : *list)
+            if (auto* p = dynamic_cast<EPerson*>(scene->FindActor(id)); p && p->mPath) {
+                ++leaving;
+                EXPECT_EQ(std::string(p->mPath->GetNarrowName().GetText()).rfind("levelout", 0), 0u);
+                EXPECT_TRUE(p->mPathForward) << p->GetNarrowName().GetText() << " walks out, not in";
+            }
+    EXPECT_GT(leaving, 0);
 }
 
 TEST_F(Mission06Test, ADeadRingleaderLeavesTheTotalSoThatTheObjectiveCanStillBeDone) {
@@ -603,6 +613,8 @@ TEST_F(Mission06Test, ThePlunderersLootTripByTripAndFleeAfterTheLast) {
     EXPECT_FALSE(m.mVanLeft);
     Finished(m, "EActionEnterCar", plunderers[2], van->GetID());
     EXPECT_TRUE(m.mVanLeft);
+    EXPECT_EQ(van->mPath, map.Get<EPath>("OutPlundercar")) << "the van makes off";
+    EXPECT_TRUE(van->mPathForward) << "towards the way out's end";
     for (EPerson* p : plunderers) EXPECT_EQ(p->mEscapePathName, BLWString(u"escapep"));
 }
 

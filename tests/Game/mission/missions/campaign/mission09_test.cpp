@@ -565,6 +565,7 @@ TEST_F(Mission09Test, TheLorryPhaseStartsAtTheHarbourTriggerAndItsCollisionsAnsw
     EGenericObject* truck = map.Get("unfall lkw");
     ASSERT_NE(truck->mPath, nullptr);
     EXPECT_EQ(truck->mPath->GetNarrowName().Compare("lkwPfad"), 0);
+    EXPECT_TRUE(truck->mPathForward) << "the lorry drives its route towards the last node";
     EPerson* victim = map.Get<EPerson>("lkw_opfer1");
     const struct {
         EGenericObject* hit;

@@ -381,6 +381,9 @@ TEST_F(Mission12Test, TheEscapeTriggerSendsTheLeaderAlongHisPathsToTheLimousineA
     m.OnActionFinished("EActionEnterCar", &info);
     EXPECT_TRUE(m.mLeaderInLimousine);
     EXPECT_TRUE(Has(Said(), "HINT_M12_17"));
+    EGenericObject* limousine = map.Get("limousine");
+    EXPECT_EQ(limousine->mPath, Path("escapeway03")) << "the limousine makes off";
+    EXPECT_TRUE(limousine->mPathForward) << "towards the escape way's end";
     m.OnActionFinished("EActionLeaveCar", &info);
     EXPECT_FLOAT_EQ(Path("escapeway03")->mTravelSpeed, 3.0f);
     EXPECT_EQ(Step(m), 0);
