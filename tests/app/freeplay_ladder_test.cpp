@@ -402,13 +402,20 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheCrashedCarOfAnAccident) {
     EXPECT_TRUE(car->mObjectFlags & 0x800u) << "recoverable as the town's cars are";
     const VisVector_cl carAt = car->mPosition;
 
-    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(carAt), "crane-30-buying"), 0);
+    // Called in with the order's point at the height 0, as the crane tests above (a click
+    // on the street leaves the crane out of its lift's reach).
+    ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", "crane-30-buying"), 0);
+    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(carAt)));
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
     ASSERT_NE(crane, nullptr);
-    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return truck->IsIdle() && !truck->IsMoving(); }));
-    ASSERT_TRUE(CraneOffersLift(truck, car));
+    // Come to rest where it was sent: a car driving in stands still for a step where its
+    // first route ends at the town's edge.
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return !truck->HasActions() && !truck->IsMoving(); }));
+    ASSERT_TRUE(CraneOffersLift(truck, car))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the car at " << carAt.x
+        << " " << carAt.y;
     ASSERT_TRUE(Order("LiftWithCrane", truck, car));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == car && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the car at " << carAt.x

@@ -34,8 +34,10 @@ using freeplaytest::StreetBy;
 // Every frame is a quarter second of game time.
 class FreeplayPlaythrough : public freeplaytest::FreeplayGame {
 protected:
-    // The fire is narrowed to a house at its start; the seed picks the rest.
-    FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 34, true) {}
+    // The fire is narrowed to a house at its start; the seed picks the rest (35: with 34 the
+    // heart-attack victim now falls behind a house that hides him from every view the
+    // player's hands turn to).
+    FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 35, true) {}
 };
 
 // What the checks compare before and after the save, found anew in the world read back.
