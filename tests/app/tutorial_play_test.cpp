@@ -1,16 +1,16 @@
-// The training played as a new player plays it: the real game headless on the build's
-// media, a new campaign started from the first edition's campaign menu with the training
-// on, the loading page's Start clicked, the message box's button clicked, the view moved,
-// turned and raised with the keys and the wheel, each held until its task is ticked, and
-// each lesson done with the player's clicks: the unit clicked to select it, the order's
-// button on the command bar or the order click, the target clicked. The fire engine's crew
-// out, the hoses, the burning house put out and its neighbour cooled; the helicopter landed
-// on its mark and its crew out, the cutter fetched, the crashed car cut open and its driver
-// lifted out and carried to the street marking; the doctor's treatment, the stretcher into
-// the helicopter, the closing flight, the notice that the training is done, its OK clicked,
-// and the way back to the main menu.
+// The training played as a new player plays it: the real game headless on the build's media,
+// the main menu's Campaign and the first edition clicked by a new player (whose campaign
+// begins with the training), the loading page's Start clicked, the message box's button
+// clicked, the view moved, turned and raised with the keys and the wheel, each held until
+// its task is ticked, and each lesson done with the player's clicks: the unit clicked to
+// select it, the order's button on the command bar or the order click, the target clicked.
+// The fire engine's crew out, the hoses, the burning house put out and its neighbour cooled;
+// the helicopter landed on its mark and its crew out, the cutter fetched, the crashed car
+// cut open and its driver lifted out and carried to the street marking; the doctor's
+// treatment, the stretcher into the helicopter, the closing flight, the notice that the
+// training is done, its OK clicked, and the way back to the main menu.
 
-#include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/missions/EMissionTutorial.h"
@@ -38,9 +38,23 @@ TEST_F(TutorialPlay, TheLessonsArePlayedWithTheCommandBarsOrders) {
     using freeplaytest::Order;
     using freeplaytest::Select;
     GameApp app;
-    ASSERT_TRUE(NewCampaignOnLoadingPage(app, true)) << "the training";
-    // The loading page's Start, clicked until the page has gone.
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    // A new player's settings: the training on (an earlier game in this process may have
+    // switched it off).
+    q4_tutorialenabled.SetBool(true);
+    // The main menu's Campaign, then the first edition: a new player's campaign begins with
+    // the training, read onto the loading page.
+    ASSERT_TRUE(Hands().Settle());
+    ASSERT_TRUE(Hands().ClickElement("MainMenu/campaign")) << playerinput::WhyNotShown("MainMenu/campaign");
+    ASSERT_TRUE(Hands().Settle());
+    ASSERT_TRUE(Hands().ClickElement("SelectGameVersion/btnSV_za2012"))
+        << playerinput::WhyNotShown("SelectGameVersion/btnSV_za2012");
     CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
+    })) << "the training's map did not load";
+    // The loading page's Start, clicked until the page has gone.
     for (int tries = 0; page->IsAttached() && tries < 10; ++tries)
         ASSERT_TRUE(Hands().ClickElement("LoadingPage/LoadingMissionBtnStart") && Hands().Frames(2))
             << "the loading page's Start: " << playerinput::WhyNotShown("LoadingPage/LoadingMissionBtnStart");
