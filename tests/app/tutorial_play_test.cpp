@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
@@ -155,8 +156,10 @@ TEST_F(TutorialPlay, TheLessonsArePlayedWithTheCommandBarsOrders) {
          {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}}) {
         const VisVector_cl spot =
             freeplaytest::OnTheGround(VisVector_cl(at.x + fx * reach, at.y + fy * reach, at.z, 1.0f));
+        // Where the pointer goes that means the spot (the ground's height there followed).
         float x = 0.0f, y = 0.0f;
-        if (freeplaytest::Aimable(spot, x, y) && !freeplaytest::ObjectUnder(x, y)) {
+        std::string why;
+        if (freeplaytest::AimAtPlace(spot, x, y, why) && !freeplaytest::ObjectUnder(x, y)) {
             at = spot;
             break;
         }
