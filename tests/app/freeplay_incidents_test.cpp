@@ -593,7 +593,7 @@ TEST_F(FreeplayIncidents, ANegotiatorGetsTheHostageTakerAGetawayCarHeDrivesOffIn
     EXPECT_EQ(car->GetVehicleType(), 28) << "not a getaway car";
     EXPECT_EQ(car->GetPassengerSeat(taker()), 0) << "the taker is not in the getaway car";
     ASSERT_NE(car->mPath, nullptr) << "the car does not drive off";
-    EXPECT_EQ(car->mPath, scene->FindPathByNameA("carescapepath_01"));
+    EXPECT_EQ(static_cast<Actor*>(car->mPath), scene->FindPathByNameA("carescapepath_01"));
     // Off south along the street and out past the town's edge, where it goes.
     float southmost = car->mPosition.y;
     EXPECT_TRUE(RunUntil(app, 120.0f,
