@@ -30,6 +30,7 @@
 #include <vector>
 
 class EPath;
+class EPerson;
 
 class EFPObserverPlunder : public EFPObserver {
 public:
