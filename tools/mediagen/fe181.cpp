@@ -206,12 +206,14 @@ bool AddThreatPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         if (!ThreatPut(out, scene, kThreatWalker, middle + walk, -1500.0f + 1500.0f * float(i), 0,
                        "plunderer", placed))
             return false;
-    // The truck keeps to the street's northbound lane, 100 east of the middle as the cars do:
-    // a lane of the path's own width lay on the east sidewalk, where a hydrant or a bench
-    // held it at the town's edge for good, and the plunder never came.
+    // The truck keeps to the middle of the street, 50 east of its centre line; the lead
+    // walks to the other lane's point, 100 across, so the truck passes within the 200 at
+    // which it is stopped. A lane of the path's own width lay on the east sidewalk, where a
+    // hydrant held it at the town's edge for good, and even a clear one passed 400 from the
+    // lead's point without stopping: either way the plunder never came.
     EPath* ventilation = ThreatPath(scene, "ventilationpath", {{middle, -3500}, {middle, 3500}}, 6.0f, true);
     for (auto* node = ventilation->mPoints.mPointList.GetHead(); node; node = node->next)
-        ventilation->SetLaneOffset(node->value, 100.0f);
+        ventilation->SetLaneOffset(node->value, 50.0f);
     ventilation->Refresh(true);
 
     // A snow-chaos street: the east street's stretch in the north, with a hidden wreck and
