@@ -24,6 +24,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routerobject.h"
+#include "Game/shapes/path.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 

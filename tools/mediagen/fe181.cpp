@@ -54,8 +54,8 @@ bool ThreatPut(MediaOut& out, EScene& scene, const std::string& prototype, float
     return true;
 }
 
-void ThreatPath(EScene& scene, const std::string& name, std::initializer_list<std::pair<float, float>> points,
-                float speed, bool unit) {
+EPath* ThreatPath(EScene& scene, const std::string& name,
+                  std::initializer_list<std::pair<float, float>> points, float speed, bool unit) {
     EPath* path = scene.CreatePath();
     path->SetName(ThreatW(name));
     // Segments shorter than the game's longest (40 m), which a loaded map would split.
@@ -81,6 +81,7 @@ void ThreatPath(EScene& scene, const std::string& name, std::initializer_list<st
     // What follows these paths passes through whatever stands there (a swarm is no unit).
     if (!unit) path->mCollisionMode = EPath::kCollisionIgnore;
     path->Refresh(true);
+    return path;
 }
 
 // The corner of a block the town's trees leave free (they skip the corner c with
@@ -205,7 +206,15 @@ bool AddThreatPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         if (!ThreatPut(out, scene, kThreatWalker, middle + walk, -1500.0f + 1500.0f * float(i), 0,
                        "plunderer", placed))
             return false;
-    ThreatPath(scene, "ventilationpath", {{middle + 100, -3500}, {middle + 100, 3500}}, 6.0f, true);
+    // The truck keeps to the middle of the street, 50 east of its centre line; the lead
+    // walks to the other lane's point, 100 across, so the truck passes within the 200 at
+    // which it is stopped. A lane of the path's own width lay on the east sidewalk, where a
+    // hydrant held it at the town's edge for good, and even a clear one passed 400 from the
+    // lead's point without stopping: either way the plunder never came.
+    EPath* ventilation = ThreatPath(scene, "ventilationpath", {{middle, -3500}, {middle, 3500}}, 6.0f, true);
+    for (auto* node = ventilation->mPoints.mPointList.GetHead(); node; node = node->next)
+        ventilation->SetLaneOffset(node->value, 50.0f);
+    ventilation->Refresh(true);
 
     // A snow-chaos street: the east street's stretch in the north, with a hidden wreck and
     // its driver, an attachment, two injured and a heap.

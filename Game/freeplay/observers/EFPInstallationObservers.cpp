@@ -416,9 +416,15 @@ int EFPObserverChopperCrash::Update() {
     EGenericObject* helicopter = InstallationsFind(mHelicopterId);
     if (!helicopter) return 1;
     EGenericObject* point = InstallationsFind(mCrashPointId);
+    // The crash point is a wreck part still hidden, and hiding moves an object off the map:
+    // its place is where it was hidden. From off the map the helicopter never came near it,
+    // flew on unseen and the crash weighed on the rating for the rest of the game.
+    const VisVector_cl crashPlace = !point           ? VisVector_cl(0, 0, 0, 1)
+                                    : point->mHidden ? point->mPositionBeforeHide
+                                                     : point->mPosition;
     switch (mPhase) {
         case kApproach:
-            if (point && InstallationsDistance(helicopter->mPosition, point->mPosition) < 35.0f * 50.0f) {
+            if (point && InstallationsDistance(helicopter->mPosition, crashPlace) < 35.0f * 50.0f) {
                 mPhase = kFalling;
                 mCrashStarted = true;
             }
@@ -433,7 +439,7 @@ int EFPObserverChopperCrash::Update() {
                 helicopter->PlayAnimation(BLString("stop"), false, true, false);
                 EAction* running = helicopter->mActions ? helicopter->mActions->GetFirst() : nullptr;
                 if (point && (!running || running->mInterruptible)) {
-                    const VisVector_cl target = point->mPosition;
+                    const VisVector_cl target = crashPlace;
                     PushActionWith<EActionChopperCrash>(
                         *helicopter, 4, PushPhysics::kRefuse,
                         [&](EActionChopperCrash& a) { return a.Init(helicopter, target, speed); });

@@ -11,6 +11,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
 
@@ -40,6 +41,11 @@ float IncidentsDistance(const VisVector_cl& a, const VisVector_cl& b) {
 
 bool IncidentsHas(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+float IncidentsTick() {
+    const Game* game = Game::Current();
+    return game ? game->GetStepTime() : 0.05f;
 }
 
 EFPEvent* IncidentsEvent(EFPEventSlot slot) {
@@ -106,6 +112,13 @@ int EFPObserverPlunder::Approach(EGenericObject* truck) {
     EPerson* lead = IncidentsPerson(mLeadId);
     // Without its lead the group has nobody to follow to the truck.
     if (!lead) return 1;
+    // A truck held on its way (something stands in its lane for good) never comes: the
+    // plunder that was started quietly would weigh on the rating for the rest of the game.
+    mTruckHeld = truck->mCurrentSpeed < 1.0f ? mTruckHeld + IncidentsTick() : 0.0f;
+    if (mTruckHeld >= kTruckHeldLimit) {
+        CallOff(truck, lead);
+        return 1;
+    }
     const float leadSpeed = lead->GetSpeed();
     const float leadTime =
         leadSpeed > 0.0f ? IncidentsDistance(mStopPoint, lead->mPosition) / leadSpeed + 50.0f : kIncidentsFar;
@@ -132,6 +145,17 @@ int EFPObserverPlunder::Approach(EGenericObject* truck) {
                 member->MoveToObject(kPushInterrupt, truck, 1, 0.0f, 50.0f, 200.0f);
     }
     return 0;
+}
+
+void EFPObserverPlunder::CallOff(EGenericObject* truck, EPerson* lead) {
+    EScene* scene = IncidentsScene();
+    // The group walks on to where the lead stood and is nobody's incident any more.
+    for (int32_t id : mMembers)
+        if (EPerson* member = IncidentsPerson(id)) member->mSavedInts[0] = -1;
+    mMembers.clear();
+    if (!scene) return;
+    scene->RemoveActor(lead);
+    scene->RemoveActor(truck);
 }
 
 void EFPObserverPlunder::ScanArrivals(EGenericObject* truck) {

@@ -30,12 +30,16 @@
 #include <vector>
 
 class EPath;
+class EPerson;
 
 class EFPObserverPlunder : public EFPObserver {
 public:
     static constexpr int32_t kTypeId = 29;
     // Within this (10 m) a plunderer counts as at the truck.
     static constexpr float kTruckReach = 500.0f;
+    // A truck that stood this long (game seconds, three minutes: longer than any red) on its
+    // way in, before it was stopped, is held for good: the plunder is called off.
+    static constexpr float kTruckHeldLimit = 180.0f;
 
     EFPObserverPlunder() : EFPObserver(kTypeId, 0) {}
     EFPObserverPlunder(int32_t leadId, const std::vector<int32_t>& members, int32_t truckId,
@@ -54,9 +58,13 @@ public:
     int32_t mArrivals = 0;
     bool mStopped = false;
     bool mFinished = false;
+    // How long the truck has stood on its way in (not saved: a loaded game counts anew).
+    float mTruckHeld = 0.0f;
 
 private:
     int Approach(EGenericObject* truck);
+    // Takes the truck and the lead away and lets the group go: nothing was under way yet.
+    void CallOff(EGenericObject* truck, EPerson* lead);
     void ScanArrivals(EGenericObject* truck);
     void Board(EGenericObject* truck);
 };

@@ -381,6 +381,16 @@ int EFPObserverBomber::Update() {
     EPerson* bomber = OffenderPerson(mWatchedId);
     if (mFinished || !bomber) return 1;
     if (bomber->mInVehicle) bomber->SetFleeing(false, false, false);
+    // His planting cut short before the bomb was laid (his actions cleared, say, when he
+    // fled from a fire): still a passer-by, he would stand about unseen for good and the
+    // bomber, started quietly, weigh on the rating all game. Nothing is under way: the
+    // watch ends, and the event forgets him.
+    const EFPEvent* event = OffenderAnyEvent(EFPEventSlot::EFPBomber);
+    if (event && !event->IsRunning() && !bomber->HasAction("EActionPlantBomb") &&
+        bomber->GetRoleType() == EPerson::kRoleCivilian) {
+        bomber->mSavedInts[0] = -1;
+        return 1;
+    }
     return OffenderIsFree(bomber) ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 // take, its outcomes and the saved forms.
 
 #include "Game/actions/units/FlightStart.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
@@ -485,6 +486,28 @@ TEST_F(InstallationEventsTest, TheCrashingHelicopterSpiralsDownAtTheSpeedOfItsPa
         Drop(helicopter);
         Drop(point);
     }
+}
+
+// The crash point is a wreck part the event copied and hid, and hiding in a running game
+// moves an object off the map: the helicopter comes down where the part was hidden. Aimed
+// at the off-map spot it never came near, flew on, and the crash never came.
+TEST_F(InstallationEventsTest, TheHelicopterFallsAtTheHiddenWreckPartsPlace) {
+    EVehicle* helicopter = Vehicle(0, 0, 16);
+    EGenericObject* point = Object(u"crashpoint", 500, 0);
+    point->Hide();
+    point->mPositionBeforeHide = VisVector_cl(500, 0, 0, 1);
+    point->mPosition = kUnsetPosition;
+    EFPObserverChopperCrash crash(point, {nullptr, nullptr, nullptr}, helicopter, 10.0f, 1);
+    crash.Update();
+    crash.Update();
+    ASSERT_TRUE(helicopter->IsCurrentAction("EActionChopperCrash")) << "the fall began";
+    auto* spiral = static_cast<EActionChopperCrash*>(helicopter->GetActionList()->GetFirst());
+    EXPECT_FLOAT_EQ(spiral->mCrashPoint.x, 500.0f);
+    EXPECT_FLOAT_EQ(spiral->mCrashPoint.y, 0.0f);
+    helicopter->GetActionList()->Clear();
+    Drop(helicopter);
+    point->Show();
+    Drop(point);
 }
 
 } // namespace

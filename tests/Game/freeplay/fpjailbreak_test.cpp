@@ -8,6 +8,7 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "platform/os/random.h"
 #include "tests/Game/freeplay/placedincidentfixture.h"
@@ -332,6 +333,67 @@ TEST_F(PlunderEventTest, ATruckGoneBeforeThePlunderShowedLeavesItIdleAndOffTheRa
     EXPECT_FALSE(plunder.IsRunning());
     EXPECT_FALSE(plunder.mHiddenWorthCounts);
     EXPECT_EQ(plunder.GetSequenceNumber(), -1);
+}
+
+// A truck held on its way in (a hydrant in its lane at the town's edge) never comes to the
+// plunderers: after three minutes standing the plunder is called off, truck and lead go,
+// the group is nobody's, and the plunder no longer weighs on the rating and may start
+// again. Kept, it weighed for the rest of the game and the scheduler started nothing of
+// its worth.
+TEST_F(PlunderEventTest, ATruckHeldOnItsWayCallsThePlunderOffAndGivesItsWeightBack) {
+    // The mission's own plunder, whose weight the level state sums.
+    freeplay.RegisterEvents();
+    auto& event = dynamic_cast<EFPPlunder&>(*freeplay.GetEventMember(EFPEventSlot::EFPPlunder));
+    event.mMinCountPlunderer = event.mMaxCountPlunderer = 3;
+    Person(u"plunderer", 1000, 1000);
+    Crowd(3, 1100, 1000);
+    Path(u"ventilationpath", 0);
+    event.Prepare();
+    OpenArea(event);
+    event.mWorth = 25.0f;
+    freeplay.mUpperRatingLimit = 50.0f;
+    ASSERT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1);
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 25.0f) << "started quietly, not yet shown";
+    ASSERT_EQ(freeplay.GetObserverCount(), 1);
+    auto* observer = dynamic_cast<EFPObserverPlunder*>(freeplay.GetObserver(0));
+    ASSERT_NE(observer, nullptr);
+    const int32_t truckId = event.mTruckId, leadId = observer->mLeadId;
+    auto* truck = Actor::AsVehicle(scene->FindVehicle(truckId));
+    EPerson* lead = Actor::AsPerson(scene->FindPerson(leadId));
+    ASSERT_NE(truck, nullptr);
+    ASSERT_NE(lead, nullptr);
+    // The lead waits for the truck: his walk is short, the truck's way long at its pace.
+    lead->mSpeed = 10.0f;
+    truck->mPathSpeed = 0.01f;
+    truck->mCurrentSpeed = 0.0f;
+    const int steps = int(EFPObserverPlunder::kTruckHeldLimit * float(GetTicksPerSecond()));
+    auto hold = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            freeplay.UpdateObservers();
+            event.Update();
+        }
+    };
+    // Held at a red a while, then on again: that is traffic, and the count starts anew.
+    hold(steps - 10);
+    truck->mCurrentSpeed = 5.0f;
+    hold(1);
+    truck->mCurrentSpeed = 0.0f;
+    hold(steps - 10);
+    ASSERT_EQ(CountObservers<EFPObserverPlunder>(), 1) << "a truck under way";
+    EXPECT_FALSE(observer->mStopped);
+    EXPECT_TRUE(event.mHiddenWorthCounts);
+    hold(20);
+    EXPECT_EQ(CountObservers<EFPObserverPlunder>(), 0) << "the plunder called off";
+    EXPECT_EQ(scene->FindVehicle(truckId), nullptr) << "the truck taken away";
+    EXPECT_EQ(scene->FindPerson(leadId), nullptr) << "the lead taken away";
+    for (EPerson* p : crowd) EXPECT_EQ(p->mSavedInts[0], -1) << "the group is nobody's incident";
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_FALSE(event.mHiddenWorthCounts);
+    EXPECT_EQ(event.GetSequenceNumber(), -1);
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 0.0f) << "its weight given back";
+    EXPECT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1) << "and it may start again";
 }
 
 TEST_F(PlunderEventTest, OnceNobodyIsTaggedTheTruckClosesAndDrivesOnAndTheSavedFormKeepsAnEmptyList) {

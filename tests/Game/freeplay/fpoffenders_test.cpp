@@ -354,6 +354,42 @@ TEST_F(OffenderTest, ABombAnnouncesOnlyWithItsFlagTakesTenSecondsAndIsDefusedByA
     EXPECT_EQ(onFire.Update(), 1);
 }
 
+// The bomber started quietly and is on his way to the bomb; his planting is cut short
+// before he gets there (his actions cleared when he fled from a fire): a passer-by again,
+// he is let go, the event is idle and off the rating and may start anew. Watched on, he
+// stood about for good and the bomber weighed on the rating for the rest of the game.
+TEST_F(OffenderTest, ABomberWhosePlantingWasCutShortIsLetGoAndOffTheRating) {
+    auto& event = Install<EFPBomber>(EFPEventSlot::EFPBomber);
+    freeplay.mEvents.push_back(std::move(owned.back()));
+    owned.pop_back();
+    EGenericObject* bomb = Bomb(100, 0);
+    event.Prepare();
+    event.mAreaMin = VisVector_cl(-100000, -100000, 0, 1);
+    event.mAreaMax = VisVector_cl(100000, 100000, 0, 1);
+    event.mMaxDistance = 1500.0f;
+    event.mWorth = 20.0f;
+    EPerson* bomber = Person(600, 0);
+    ASSERT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1);
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 20.0f);
+    freeplay.UpdateObservers();
+    event.Update();
+    ASSERT_NE(Observer(EFPObserverBomber::kType), nullptr) << "on his way to the bomb";
+    EXPECT_EQ(event.mCulpritId, bomber->GetID());
+    bomber->ClearActions();
+    freeplay.UpdateObservers();
+    EXPECT_EQ(Observer(EFPObserverBomber::kType), nullptr);
+    event.Update();
+    EXPECT_EQ(event.mCulpritId, -1);
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(event.GetSequenceNumber(), -1);
+    EXPECT_EQ(bomber->mSavedInts[0], -1) << "nobody's incident";
+    EXPECT_TRUE(bomb->mHidden) << "the bomb waits for the next bomber";
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 0.0f) << "nothing is under way";
+    EXPECT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1) << "free to start again";
+}
+
 TEST_F(OffenderTest, ThePlantedBombGetsItsOwnAnnouncingObserver) {
     EPerson* bomber = Person(0, 0);
     EGenericObject* bomb = Bomb(0, 0);
