@@ -619,7 +619,17 @@ unsigned int VTextureObject::Uploaded() {
     m_bGLDirty = false;
     // A file's image lives on in the GL texture and in the file: the CPU copy goes (most
     // are never read back; the interface's images alone held some twenty megabytes).
-    if (m_bFromFile && !m_bWritten) DropImage();
+    if (m_bFromFile && !m_bWritten) {
+        DropImage();
+    } else if (m_bImageOnlyInGL && m_bWritten) {
+        std::lock_guard<std::mutex> lock(m_pixelsLock);
+        FreeImageLocked();
+        // As a texture not yet filled: opaque black to a reader, and the next whole write
+        // keeps only its blocks again.
+        m_bPixelsDeferred = true;
+        m_bOpaqueBlack = true;
+        SetMemoryUsage(0);
+    }
     return m_glTexture;
 }
 

@@ -110,6 +110,10 @@ public:
     // Counts the changes of the pixels (a new image or an updated rectangle), so that a
     // drawing that names the texture can tell whether it still shows the same picture.
     uint32_t GetContentVersion() const { return m_iContentVersion; }
+    // For a texture of the program's that is written whole and only drawn (the ground's
+    // tiles): once the GL has what was written, the CPU copy goes, and a reader sees
+    // opaque black until the next write. Without GL nothing is uploaded and the copy stays.
+    void SetImageOnlyInGL(bool only) { m_bImageOnlyInGL = only; }
 
     // GL name (uploads on first use); 0 without a GL context.
     virtual unsigned int GetGLHandle();
@@ -148,6 +152,7 @@ private:
     // The image went once uploaded (a file's texture that nothing wrote to).
     mutable std::atomic<bool> m_bImageDropped{false};
     bool m_bWritten = false;
+    bool m_bImageOnlyInGL = false;
     mutable std::mutex m_pixelsLock;
     bool m_bGLDirty = true;
     uint32_t m_iContentVersion = 0;
