@@ -112,6 +112,28 @@ TEST_F(DeferredGL, OpaqueSurfaceFillsTheGBuffer) {
     Expect(3, 2, 2, {{1, -1, -1, -1}}, 0, "depth clear");
 }
 
+// The opaque pass hands a crowd over in parts: every part reaches the G-buffer, the first
+// (a door on one side), the middle ones (a row of boxes one behind the other, whose nearest
+// wins the depth test) and the last (a door on the other side).
+TEST_F(DeferredGL, ACrowdHandedOverInPartsReachesTheGBufferWhole) {
+    Box(300, 150, -50, VisStockMedia::kDoorModel);
+    constexpr int kBoxes = 319;
+    for (int i = kBoxes; i >= 1; --i) Box(300.0f + float(i));
+    Box(300, -150, -50, VisStockMedia::kDoorModel);
+    Frame();
+    Expect(3, 32, 24, {{251.0f / 1000, -1, -1, -1}}, 1e-4f, "the nearest box, drawn last of the row");
+    Expect(1, 32, 24, {{0.8f, 0.4f, 0.2f, 1}}, kByte, "its albedo");
+    VisRenderableTexture_cl* diffuse = renderer->GetGBufferTarget(1);
+    int blueLeft = 0, blueRight = 0;
+    for (int x = 0; x < 64; ++x) {
+        float v[4];
+        ASSERT_TRUE(diffuse->ReadTexel(x, 24, v));
+        if (v[3] > 0.5f && v[2] > 0.8f && v[0] < 0.2f) ++(x < 32 ? blueLeft : blueRight);
+    }
+    EXPECT_GT(blueLeft, 0) << "a door on the left";
+    EXPECT_GT(blueRight, 0) << "a door on the right";
+}
+
 TEST_F(DeferredGL, AlphaTestLeavesTheBackground) {
     Surface(box, "Textures/faint.tga", 4);
     Box(300);
