@@ -1036,6 +1036,7 @@ bool VisRenderer_cl::IsRenderTargetFormatSupported(int format) const {
         case VTF_R8G8B8A8:
         case VTF_L8:
         case VTF_R16G16B16A16F:
+        case VTF_R10G10B10A2:
         case VTF_DEPTH_SHADOW:
         case VTF_DEPTH_SPEC:
         case VTF_DEPTHSTENCIL_SHADOW:

@@ -682,6 +682,7 @@ unsigned int VisRenderableTexture_cl::GetGLHandle() {
     switch (m_config.m_eFormat) {
         case VTF_L8: internal = GL_R8, format = GL_RED; break;
         case VTF_R16G16B16A16F: internal = GL_RGBA16F, type = GL_FLOAT; break;
+        case VTF_R10G10B10A2: internal = GL_RGB10_A2, type = GL_UNSIGNED_INT_2_10_10_10_REV; break;
         case VTF_DEPTH_SPEC: internal = GL_RGBA32F, type = GL_FLOAT; break;
         case VTF_DEPTH_SHADOW:
             internal = GL_DEPTH_COMPONENT24, format = GL_DEPTH_COMPONENT, type = GL_UNSIGNED_INT,

@@ -76,8 +76,8 @@ protected:
         }
     }
     // Renderer, world (every model gets its effects) and one frame.
-    void Frame() {
-        Make();
+    void Frame(bool hdr = false) {
+        Make(hdr);
         Vision::World.SetSceneLoaded(true);
         g_reports.clear();
         ASSERT_TRUE(app.RunFrame());
@@ -132,6 +132,19 @@ TEST_F(DeferredGL, ACrowdHandedOverInPartsReachesTheGBufferWhole) {
     }
     EXPECT_GT(blueLeft, 0) << "a door on the left";
     EXPECT_GT(blueRight, 0) << "a door on the right";
+}
+
+// The high-range G-buffer mixes its widths: high-range light, 8-bit albedo, a normal of 10
+// bits a direction and the 32-bit depth, all drawn in one pass.
+TEST_F(DeferredGL, HighRangeGBufferMixesItsWidthsInOnePass) {
+    Box(300);
+    Frame(true);
+    ASSERT_EQ(renderer->GetGBufferTarget(2)->GetConfig().m_eFormat, VTF_R10G10B10A2);
+    const float r = 0.8f, g = 0.4f, b = 0.2f;
+    Expect(1, 32, 24, {{r, g, b, 1}}, kByte, "albedo");
+    Expect(2, 32, 24, {{0, 0.5f, 0.5f, 1}}, 1.0f / 1023, "normal (-1, 0, 0) packed");
+    Expect(3, 32, 24, {{250.0f / 1000, 0.5f, 8, 255.0f / 256}}, 1e-4f, "depth / far, specular");
+    Expect(0, 32, 24, {{r * 0.4f, g * 0.2f, b * 0.2f, -1}}, kByte, "ambient-lit albedo");
 }
 
 TEST_F(DeferredGL, AlphaTestLeavesTheBackground) {
