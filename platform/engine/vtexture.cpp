@@ -604,8 +604,15 @@ unsigned int VTextureObject::GetGLHandle() {
                                m_blocks.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_iWidth, m_iHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
+        // One channel (a film's planes, a screen-sized one among them) takes a quarter of
+        // the GL's storage as a single channel read as grey, as its expanded texels show.
+        const bool grey = m_iFormat == VTF_L8;
+        glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, m_iWidth, m_iHeight, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        if (grey) {
+            const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }

@@ -467,6 +467,33 @@ TEST_F(ShaderProgramsGL, AWrittenTextureLeftToTheGLKeepsNoCopyAndTakesTheNextWri
     EXPECT_TRUE(g_reports.empty()) << g_reports.front();
 }
 
+// A one-channel texture (a film's plane) goes to the GL as one channel, a quarter of the
+// storage of four, and is drawn grey as its expanded texels read.
+TEST_F(ShaderProgramsGL, AOneChannelTextureIsStoredAsOneAndDrawnGrey) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0,0;"));
+    ASSERT_NE(fill.t, nullptr);
+    VTextureObject* plane = Vision::TextureManager.Create2DTextureObject("<Plane>", 8, 4, 1, VTF_L8);
+    ASSERT_NE(plane, nullptr);
+    plane->AddRef();
+    const std::vector<uint8_t> luma(8 * 4, 200);
+    ASSERT_TRUE(plane->UpdateRect(0, 0, 0, 8, 4, 8, luma.data()));
+    VCompiledShaderPass* pass = fill.t->GetShader(0);
+    pass->SetSamplerTexture(0, plane);
+    app.draw = [&] {
+        ASSERT_TRUE(Vision::Renderer.ApplyPass(pass));
+        DrawQuad();
+    };
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+    ExpectNear(app.At(32, 24), {200, 200, 200}, "grey");
+    GLint internal = 0;
+    glBindTexture(GL_TEXTURE_2D, plane->GetGLHandle());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GL_R8);
+    EXPECT_EQ(plane->GetTexel(3, 2), 0xC8C8C8FFu) << "the CPU copy reads grey too";
+    plane->Release();
+}
+
 TEST_F(ShaderProgramsGL, CubeMapsReachTheirSamplers) {
     const std::array<std::array<uint8_t, 3>, 6> faces = {
         {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}, {0, 250, 250}, {250, 0, 250}}};
