@@ -452,6 +452,7 @@ void VTextureObject::EnsurePixels() const {
     if (!m_bPixelsDeferred) return;
     m_rgba = MakeDeferredPixels();
     m_bPixelsDeferred = false;
+    const_cast<VTextureObject*>(this)->SetMemoryUsage(m_rgba.size() + m_blocks.size());
 }
 
 uint32_t VTextureObject::GetTexel(int x, int y) const {
