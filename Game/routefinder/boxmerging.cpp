@@ -131,7 +131,7 @@ bool ERouterGrid::FindMergePartner(ECollisionBox& shape, int32_t& cellIndex, int
     const bool groundS = GetGroundHeight(shape.mBox.mCenter) > shape.GetBoundsMin().z - 50.0f;
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
-            const BLArray<ECollisionObject*>& cell = mCells[x + y * kWidth];
+            const BLArray<ECollisionObject*>& cell = CellAt(x, y);
             for (int k = 0; k < cell.GetCount(); ++k) {
                 ECollisionObject* c = cell[k];
                 if (c == &shape || c->GetKind() == ECollisionObject::kVolume || visited.count(c)) continue;
@@ -169,7 +169,7 @@ bool ERouterGrid::FindMergePartner(ECollisionBox& shape, int32_t& cellIndex, int
 void ERouterGrid::OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shapeIds,
                                 const std::function<void(ECollisionObject*)>& released) {
     // A grid that never held a shape has no cells yet: a map without obstacles.
-    if (!mCells) return;
+    if (!mBlocks) return;
     std::unordered_set<const ECollisionObject*> visited;
     auto forget = [&](ECollisionObject* shape) {
         if (released) released(shape);
@@ -181,7 +181,9 @@ void ERouterGrid::OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shap
     };
     for (int row = 0; row < kHeight; ++row) {
         for (int column = 0; column < kWidth; ++column) {
-            BLArray<ECollisionObject*>& cell = mCells[column + row * kWidth];
+            BLArray<ECollisionObject*>* existing = ExistingCell(column, row);
+            if (!existing) continue;
+            BLArray<ECollisionObject*>& cell = *existing;
             for (int i = 0; i < cell.GetCount(); ++i) {
                 ECollisionObject* o = cell[i];
                 if (visited.count(o) || o->GetKind() == ECollisionObject::kVolume) continue;
@@ -191,7 +193,7 @@ void ERouterGrid::OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shap
                     visited.insert(o);
                     continue;
                 }
-                ECollisionObject* w = mCells[partnerCell][partnerIndex];
+                ECollisionObject* w = CellAt(partnerCell)[partnerIndex];
                 ECollisionBox* n =
                     MergeBoxes(static_cast<ECollisionBox&>(*o), static_cast<ECollisionBox&>(*w));
 

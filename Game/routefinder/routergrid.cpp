@@ -79,13 +79,22 @@ const BLArray<ECollisionObject*> ERouterGrid::kNoShapes;
 
 ERouterGrid::ERouterGrid() = default;
 
-BLArray<ECollisionObject*>& ERouterGrid::WritableCell(int32_t index) {
-    if (!mCells) mCells = new BLArray<ECollisionObject*>[kWidth * kHeight];
-    return mCells[index];
+BLArray<ECollisionObject*>& ERouterGrid::WritableCell(int32_t x, int32_t y) {
+    if (!mBlocks) mBlocks = new Block* [kBlocksX * kBlocksY] {};
+    Block*& b = mBlocks[BlockOf(x, y)];
+    if (!b) b = new Block();
+    return b->cells[InBlock(x, y)];
+}
+
+void ERouterGrid::ReleaseBlocks() {
+    if (!mBlocks) return;
+    for (int i = 0; i < kBlocksX * kBlocksY; ++i) delete mBlocks[i];
+    delete[] mBlocks;
+    mBlocks = nullptr;
 }
 
 ERouterGrid::~ERouterGrid() {
-    delete[] mCells;
+    ReleaseBlocks();
 }
 
 int32_t ERouterGrid::GetCell(float c) {
@@ -118,16 +127,16 @@ ERouterGrid::CellRange ERouterGrid::StoredRange(const ECollisionObject* shape) {
 
 void ERouterGrid::File(ECollisionObject* shape, const CellRange& r) {
     for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x) WritableCell(x + y * kWidth).Add(shape);
+        for (int x = r.x0; x <= r.x1; ++x) WritableCell(x, y).Add(shape);
 }
 
 void ERouterGrid::Unfile(ECollisionObject* shape, const CellRange& r) {
-    if (!mCells) return;
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
-            BLArray<ECollisionObject*>& cell = mCells[x + y * kWidth];
-            const int i = cell.Find(shape);
-            if (i >= 0) cell.RemoveAt(i);
+            BLArray<ECollisionObject*>* cell = ExistingCell(x, y);
+            if (!cell) continue;
+            const int i = cell->Find(shape);
+            if (i >= 0) cell->RemoveAt(i);
         }
     }
 }
@@ -157,7 +166,7 @@ void ERouterGrid::InsertVolume(ECollisionObject* shape) {
                                  outline.IntersectsSegment(X + s, Y, X + s, Y + s, nullptr, nullptr) ||
                                  outline.IntersectsSegment(X + s, Y + s, X, Y + s, nullptr, nullptr) ||
                                  outline.IntersectsSegment(X, Y + s, X, Y, nullptr, nullptr);
-            if (touches) WritableCell(i + j * kWidth).Add(shape);
+            if (touches) WritableCell(i, j).Add(shape);
         }
     }
     // A volume that touches no corner or edge of its cells (one lying inside a single
@@ -184,16 +193,19 @@ void ERouterGrid::Remove(ECollisionObject* shape) {
 }
 
 void ERouterGrid::Clear() {
-    if (!mCells) return;
-    for (int i = 0; i < kWidth * kHeight; ++i) mCells[i].SetSize(0);
+    if (!mBlocks) return;
+    for (int i = 0; i < kBlocksX * kBlocksY; ++i)
+        if (Block* b = mBlocks[i])
+            for (BLArray<ECollisionObject*>& cell : b->cells) cell.SetSize(0);
 }
 
 bool ERouterGrid::ReleaseCells() {
-    if (!mCells) return true;
-    for (int i = 0; i < kWidth * kHeight; ++i)
-        if (mCells[i].GetSize() > 0) return false;
-    delete[] mCells;
-    mCells = nullptr;
+    if (!mBlocks) return true;
+    for (int i = 0; i < kBlocksX * kBlocksY; ++i)
+        if (const Block* b = mBlocks[i])
+            for (const BLArray<ECollisionObject*>& cell : b->cells)
+                if (cell.GetSize() > 0) return false;
+    ReleaseBlocks();
     return true;
 }
 
@@ -237,7 +249,7 @@ bool ERouterGrid::Collide(Actor* mover, ECollisionBox& shape, ECollisionSet* res
     const CellRange r = GetCellRange(shape.GetBoundsMin(), shape.GetBoundsMax());
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
-            const BLArray<ECollisionObject*>& cell = CellAt(x + y * kWidth);
+            const BLArray<ECollisionObject*>& cell = CellAt(x, y);
             for (int k = 0; k < cell.GetCount(); ++k) {
                 ECollisionObject* c = cell[k];
                 if (c->mQueryStamp == mQueryCounter) continue;
@@ -309,7 +321,7 @@ void ERouterGrid::QueryBox(const VisVector_cl& a, const VisVector_cl& b, ECollis
     const CellRange r = GetCellRange(a, b);
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
-            const BLArray<ECollisionObject*>& cell = CellAt(x + y * kWidth);
+            const BLArray<ECollisionObject*>& cell = CellAt(x, y);
             for (int k = 0; k < cell.GetCount(); ++k) {
                 ECollisionObject* c = cell[k];
                 if (c->mQueryStamp == mQueryCounter) continue;
@@ -350,7 +362,7 @@ void ERouterGrid::QueryLine(const VisVector_cl& start, const VisVector_cl& end, 
     const int32_t dx = std::abs(x1 - x), dy = std::abs(y1 - y);
     const int32_t sx = x1 >= x ? 1 : -1, sy = y1 >= y ? 1 : -1;
     auto visit = [&](int32_t cx, int32_t cy) {
-        const BLArray<ECollisionObject*>& cell = CellAt(cx + cy * kWidth);
+        const BLArray<ECollisionObject*>& cell = CellAt(cx, cy);
         for (int k = 0; k < cell.GetCount(); ++k) {
             ECollisionObject* c = cell[k];
             if (c->mQueryStamp == mQueryCounter) continue;

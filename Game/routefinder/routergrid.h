@@ -120,14 +120,42 @@ private:
     static void StoreRange(ECollisionObject* shape, const CellRange& range);
     static CellRange StoredRange(const ECollisionObject* shape);
 
-    // A map's cells; none (every cell empty) until a shape is filed and again after
-    // ReleaseCells, so that the menus between maps do not hold a grid's worth of cells.
-    const BLArray<ECollisionObject*>& CellAt(int32_t index) const {
-        return mCells ? mCells[index] : kNoShapes;
+    // The cells come in blocks of 16 x 16, each made when a shape is first filed in it: a
+    // town covers a few dozen of the lattice's 33 x 33 blocks, and the whole lattice's
+    // cells took 6 MiB a grid. None until a shape is filed and again after ReleaseCells,
+    // so that the menus between maps do not hold a grid's worth of cells.
+    static constexpr int kBlockShift = 4;
+    static constexpr int kBlockSide = 1 << kBlockShift;
+    static constexpr int kBlocksX = (kWidth + kBlockSide - 1) / kBlockSide;
+    static constexpr int kBlocksY = (kHeight + kBlockSide - 1) / kBlockSide;
+    struct Block {
+        BLArray<ECollisionObject*> cells[kBlockSide * kBlockSide];
+    };
+    static int32_t BlockOf(int32_t x, int32_t y) {
+        return (x >> kBlockShift) + (y >> kBlockShift) * kBlocksX;
     }
-    BLArray<ECollisionObject*>& WritableCell(int32_t index);
+    static int32_t InBlock(int32_t x, int32_t y) {
+        return (x & (kBlockSide - 1)) + (y & (kBlockSide - 1)) * kBlockSide;
+    }
+    const BLArray<ECollisionObject*>& CellAt(int32_t x, int32_t y) const {
+        const Block* b = mBlocks ? mBlocks[BlockOf(x, y)] : nullptr;
+        return b ? b->cells[InBlock(x, y)] : kNoShapes;
+    }
+    const BLArray<ECollisionObject*>& CellAt(int32_t index) const {
+        return CellAt(index % kWidth, index / kWidth);
+    }
+    BLArray<ECollisionObject*>& WritableCell(int32_t x, int32_t y);
+    BLArray<ECollisionObject*>& WritableCell(int32_t index) {
+        return WritableCell(index % kWidth, index / kWidth);
+    }
+    // The cell if its block exists (a shape was filed near it), else null.
+    BLArray<ECollisionObject*>* ExistingCell(int32_t x, int32_t y) {
+        Block* b = mBlocks ? mBlocks[BlockOf(x, y)] : nullptr;
+        return b ? &b->cells[InBlock(x, y)] : nullptr;
+    }
+    void ReleaseBlocks();
     static const BLArray<ECollisionObject*> kNoShapes;
-    BLArray<ECollisionObject*>* mCells = nullptr;
+    Block** mBlocks = nullptr;
     int32_t mQueryCounter = 0;
     // Speed-factor cache: one entry (cell, actor, value).
     int32_t mSpeedCell = -1;

@@ -430,12 +430,18 @@ bool ETerrainTiles::RequestTileTextures(int column, int row, bool visible, VText
     if (!visible) return false;
     for (TextureSlot& s : mSlots) {
         if (s.mState != kFree) continue;
-        if (!s.mDiffuse)
+        // A slot's tiles come from the floor file and are only drawn: once the GL has one,
+        // its megabyte of blocks does not stay in the process as well.
+        if (!s.mDiffuse) {
             HoldTexture(s.mDiffuse, Vision::TextureManager.Create2DTextureObject(
                                         "floor_diffuse_TODO", 1024, 1024, 1, VTF_DXT5, kDiffuseFlags));
-        if (!s.mNormal && NormalMapsWanted())
+            if (s.mDiffuse) s.mDiffuse->SetImageOnlyInGL(true);
+        }
+        if (!s.mNormal && NormalMapsWanted()) {
             HoldTexture(s.mNormal, Vision::TextureManager.Create2DTextureObject(
                                        "floor_normal_TODO", 1024, 1024, 1, VTF_DXT1, kDiffuseFlags));
+            if (s.mNormal) s.mNormal->SetImageOnlyInGL(true);
+        }
         tile.mSlot = &s;
         s.mColumn = column;
         s.mRow = row;

@@ -30,7 +30,13 @@ struct GLState {
     unsigned int samplerUnits = 0;
     // The stencil state GL is in (a new context starts in none).
     int stencilState = VIS_STENCIL_NONE;
+    // The parts of a pass handed over by VisRenderer_PaceQueuedDrawing and not yet waited for.
+    GLsync paced[2] = {};
+    int nextPaced = 0;
 };
+constexpr int kPacedParts = 2;
+// A part that has not finished in two seconds is not waited for any longer.
+constexpr GLuint64 kPaceWaitNs = 2000000000ull;
 GLState g_gl;
 // Counts the GL's starts: what was made in an earlier one is gone.
 unsigned int g_glSession = 0;
@@ -175,6 +181,8 @@ void VisRenderer_DeInitGL() {
     glDeleteVertexArrays(1, &g_gl.vao);
     glDeleteProgram(g_gl.program);
     for (auto& samplers : g_gl.samplers) glDeleteSamplers(VSAMPLER_GROUP_COUNT, samplers);
+    for (GLsync fence : g_gl.paced)
+        if (fence) glDeleteSync(fence);
     g_gl = GLState();
 }
 
@@ -247,6 +255,20 @@ void VisRenderer_SettleReleasedStorage() {
     if (depth) glEnable(GL_DEPTH_TEST);
     if (scissor) glEnable(GL_SCISSOR_TEST);
     if (cull) glEnable(GL_CULL_FACE);
+}
+
+void VisRenderer_PaceQueuedDrawing() {
+    if (!g_gl.ready) return;
+    // Waits for the part handed over two calls ago, then hands this one over: the part
+    // before stays queued, so the renderer's threads never run dry while we wait.
+    GLsync& oldest = g_gl.paced[g_gl.nextPaced];
+    if (oldest) {
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kPaceWaitNs);
+        glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    g_gl.nextPaced = (g_gl.nextPaced + 1) % kPacedParts;
 }
 
 bool VisRenderer_HasGL() {
@@ -1014,6 +1036,7 @@ bool VisRenderer_cl::IsRenderTargetFormatSupported(int format) const {
         case VTF_R8G8B8A8:
         case VTF_L8:
         case VTF_R16G16B16A16F:
+        case VTF_R10G10B10A2:
         case VTF_DEPTH_SHADOW:
         case VTF_DEPTH_SPEC:
         case VTF_DEPTHSTENCIL_SHADOW:

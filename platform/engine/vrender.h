@@ -46,6 +46,14 @@ void VisRenderer_ReleaseRenderTargets();
 // back to back, each while the last is still busy, make it reuse and empty them. Nothing on
 // the screen changes; without GL it does nothing.
 void VisRenderer_SettleReleasedStorage();
+// Hands what was drawn so far over to the GL and waits until the part handed over two
+// calls before is drawn. A threaded software GL holds each handed-over part's drawing
+// states (some tens of kilobytes a draw that changes a texture or a constant) until it
+// reuses that part, and a pass of a thousand draws handed over whole held some 30 MiB
+// beyond the picture; in parts of a few dozen draws it holds a few of them. The GL has the
+// part before the last to draw meanwhile, so a renderer slower than the drawing code
+// never waits for work. Without GL it does nothing.
+void VisRenderer_PaceQueuedDrawing();
 // Drops the framebuffer of a context (it is going or its targets changed).
 void VisRenderer_ForgetContext(const VisRenderContext_cl* ctx);
 // Screen-space lines queued with VisGame_cl::DrawLine2D.

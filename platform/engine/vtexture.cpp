@@ -452,6 +452,7 @@ void VTextureObject::EnsurePixels() const {
     if (!m_bPixelsDeferred) return;
     m_rgba = MakeDeferredPixels();
     m_bPixelsDeferred = false;
+    const_cast<VTextureObject*>(this)->SetMemoryUsage(m_rgba.size() + m_blocks.size());
 }
 
 uint32_t VTextureObject::GetTexel(int x, int y) const {
@@ -604,8 +605,15 @@ unsigned int VTextureObject::GetGLHandle() {
                                m_blocks.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_iWidth, m_iHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
+        // One channel (a film's planes, a screen-sized one among them) takes a quarter of
+        // the GL's storage as a single channel read as grey, as its expanded texels show.
+        const bool grey = m_iFormat == VTF_L8;
+        glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, m_iWidth, m_iHeight, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        if (grey) {
+            const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
@@ -619,7 +627,17 @@ unsigned int VTextureObject::Uploaded() {
     m_bGLDirty = false;
     // A file's image lives on in the GL texture and in the file: the CPU copy goes (most
     // are never read back; the interface's images alone held some twenty megabytes).
-    if (m_bFromFile && !m_bWritten) DropImage();
+    if (m_bFromFile && !m_bWritten) {
+        DropImage();
+    } else if (m_bImageOnlyInGL && m_bWritten) {
+        std::lock_guard<std::mutex> lock(m_pixelsLock);
+        FreeImageLocked();
+        // As a texture not yet filled: opaque black to a reader, and the next whole write
+        // keeps only its blocks again.
+        m_bPixelsDeferred = true;
+        m_bOpaqueBlack = true;
+        SetMemoryUsage(0);
+    }
     return m_glTexture;
 }
 
@@ -672,6 +690,7 @@ unsigned int VisRenderableTexture_cl::GetGLHandle() {
     switch (m_config.m_eFormat) {
         case VTF_L8: internal = GL_R8, format = GL_RED; break;
         case VTF_R16G16B16A16F: internal = GL_RGBA16F, type = GL_FLOAT; break;
+        case VTF_R10G10B10A2: internal = GL_RGB10_A2, type = GL_UNSIGNED_INT_2_10_10_10_REV; break;
         case VTF_DEPTH_SPEC: internal = GL_RGBA32F, type = GL_FLOAT; break;
         case VTF_DEPTH_SHADOW:
             internal = GL_DEPTH_COMPONENT24, format = GL_DEPTH_COMPONENT, type = GL_UNSIGNED_INT,

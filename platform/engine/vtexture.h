@@ -21,6 +21,7 @@ enum VTextureFormat_e {
     VTF_R8G8B8A8 = 2,       // colour textures and colour targets
     VTF_L8 = 15,            // one 8-bit channel (video planes)
     VTF_R16G16B16A16F = 17, // high-range colour
+    VTF_R10G10B10A2 = 35,   // 10 bits a colour, 2 of alpha (directions packed to 0..1)
     VTF_DEPTH_SHADOW = 20,
     VTF_DXT1 = 30,
     VTF_DXT3 = 31,
@@ -110,6 +111,10 @@ public:
     // Counts the changes of the pixels (a new image or an updated rectangle), so that a
     // drawing that names the texture can tell whether it still shows the same picture.
     uint32_t GetContentVersion() const { return m_iContentVersion; }
+    // For a texture of the program's that is written whole and only drawn (the ground's
+    // tiles): once the GL has what was written, the CPU copy goes, and a reader sees
+    // opaque black until the next write. Without GL nothing is uploaded and the copy stays.
+    void SetImageOnlyInGL(bool only) { m_bImageOnlyInGL = only; }
 
     // GL name (uploads on first use); 0 without a GL context.
     virtual unsigned int GetGLHandle();
@@ -148,6 +153,7 @@ private:
     // The image went once uploaded (a file's texture that nothing wrote to).
     mutable std::atomic<bool> m_bImageDropped{false};
     bool m_bWritten = false;
+    bool m_bImageOnlyInGL = false;
     mutable std::mutex m_pixelsLock;
     bool m_bGLDirty = true;
     uint32_t m_iContentVersion = 0;
@@ -166,9 +172,10 @@ struct VisRenderableTextureConfig_t {
 };
 
 // A texture the GPU renders into (a render target). Formats: 2 RGBA8, 15 one 8-bit
-// channel, 17 RGBA16F, 60 RGBA32F, 20 24-bit depth (sampled with depth compare), 68
-// depth-stencil (sampled with depth compare), 71 depth-stencil. Headless it keeps only
-// the value it was last cleared to: read-back gives that value for every texel.
+// channel, 17 RGBA16F, 35 10 bits a colour and 2 of alpha, 60 RGBA32F, 20 24-bit depth
+// (sampled with depth compare), 68 depth-stencil (sampled with depth compare), 71
+// depth-stencil. Headless it keeps only the value it was last cleared to: read-back gives
+// that value for every texel.
 // A target the renderer refuses (size 0 or beyond the limits, a format it cannot render
 // to) exists but is unusable: it has no GL texture and binding it does nothing.
 class VisRenderableTexture_cl : public VTextureObject {

@@ -291,14 +291,19 @@ void VDeferredRenderingSystem::CreateTargets(int width, int height) {
             Vision::Error.Warning("HDR for deferred rendering is not supported on this graphics card. "
                                   "Fallback to non-HDR mode.");
     }
-    for (int f : {format, int(VTF_DEPTH_SPEC)})
+    // Only the light adds up beyond 1: the albedo comes from 8-bit textures and the
+    // normal is packed to 0..1, so their targets stay narrow (half the bytes of a
+    // high-range one each, some 7 MiB at 1280 x 720), the normal with 10 bits a direction.
+    const int diffuseFormat = VTF_R8G8B8A8;
+    const int normalFormat = format == VTF_R16G16B16A16F ? int(VTF_R10G10B10A2) : int(VTF_R8G8B8A8);
+    for (int f : {format, normalFormat, int(VTF_DEPTH_SPEC)})
         if (!Vision::Renderer.IsRenderTargetFormatSupported(f)) {
             Vision::Error.FatalError("Render Target Format not supported");
             return;
         }
     Replace(m_pAccumulation, MakeTarget("AccumulationBuffer", width, height, format, false));
-    Replace(m_pDiffuse, MakeTarget("DiffuseBuffer", width, height, format, false));
-    Replace(m_pNormal, MakeTarget("NormalBuffer", width, height, format, false));
+    Replace(m_pDiffuse, MakeTarget("DiffuseBuffer", width, height, diffuseFormat, false));
+    Replace(m_pNormal, MakeTarget("NormalBuffer", width, height, normalFormat, false));
     Replace(m_pDepthSpec, MakeTarget("DepthSpecBuffer", width, height, VTF_DEPTH_SPEC, false));
     Replace(m_pDepthStencil, MakeTarget("DepthStencilTarget", width, height, VTF_DEPTHSTENCIL_SHADOW, true));
 }

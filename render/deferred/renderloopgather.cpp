@@ -7,6 +7,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vparticlegroup.h"
 #include "platform/engine/vrecorder.h"
+#include "platform/engine/vrender.h"
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvisibility.h"
@@ -123,7 +124,12 @@ void RenderSurfaces(VisBaseEntity_cl* e, VisModel_cl& model, int passType) {
 bool RenderEntitiesWithPassType(const VisVisibilityCollector_cl& collector, int passType) {
     bool foreground = false;
     std::vector<VCompiledShaderPass*> passes;
+    // The town's opaque pass draws a thousand surfaces: handed over in parts, so that a
+    // software GL holds the drawing states of a few parts rather than the whole pass.
+    constexpr int kEntitiesPerPart = 64;
+    int drawn = 0;
     for (VisBaseEntity_cl* e : collector.GetVisibleEntities()) {
+        if (++drawn % kEntitiesPerPart == 0) VisRenderer_PaceQueuedDrawing();
         if (e->IsObjectAlwaysInForegroundEnabled()) {
             foreground = true;
             continue;

@@ -76,8 +76,8 @@ protected:
         }
     }
     // Renderer, world (every model gets its effects) and one frame.
-    void Frame() {
-        Make();
+    void Frame(bool hdr = false) {
+        Make(hdr);
         Vision::World.SetSceneLoaded(true);
         g_reports.clear();
         ASSERT_TRUE(app.RunFrame());
@@ -110,6 +110,41 @@ TEST_F(DeferredGL, OpaqueSurfaceFillsTheGBuffer) {
     // Where nothing was drawn the clear values stay.
     Expect(1, 2, 2, {{-1, -1, -1, 0}}, 0, "diffuse clear");
     Expect(3, 2, 2, {{1, -1, -1, -1}}, 0, "depth clear");
+}
+
+// The opaque pass hands a crowd over in parts: every part reaches the G-buffer, the first
+// (a door on one side), the middle ones (a row of boxes one behind the other, whose nearest
+// wins the depth test) and the last (a door on the other side).
+TEST_F(DeferredGL, ACrowdHandedOverInPartsReachesTheGBufferWhole) {
+    Box(300, 150, -50, VisStockMedia::kDoorModel);
+    constexpr int kBoxes = 319;
+    for (int i = kBoxes; i >= 1; --i) Box(300.0f + float(i));
+    Box(300, -150, -50, VisStockMedia::kDoorModel);
+    Frame();
+    Expect(3, 32, 24, {{251.0f / 1000, -1, -1, -1}}, 1e-4f, "the nearest box, drawn last of the row");
+    Expect(1, 32, 24, {{0.8f, 0.4f, 0.2f, 1}}, kByte, "its albedo");
+    VisRenderableTexture_cl* diffuse = renderer->GetGBufferTarget(1);
+    int blueLeft = 0, blueRight = 0;
+    for (int x = 0; x < 64; ++x) {
+        float v[4];
+        ASSERT_TRUE(diffuse->ReadTexel(x, 24, v));
+        if (v[3] > 0.5f && v[2] > 0.8f && v[0] < 0.2f) ++(x < 32 ? blueLeft : blueRight);
+    }
+    EXPECT_GT(blueLeft, 0) << "a door on the left";
+    EXPECT_GT(blueRight, 0) << "a door on the right";
+}
+
+// The high-range G-buffer mixes its widths: high-range light, 8-bit albedo, a normal of 10
+// bits a direction and the 32-bit depth, all drawn in one pass.
+TEST_F(DeferredGL, HighRangeGBufferMixesItsWidthsInOnePass) {
+    Box(300);
+    Frame(true);
+    ASSERT_EQ(renderer->GetGBufferTarget(2)->GetConfig().m_eFormat, VTF_R10G10B10A2);
+    const float r = 0.8f, g = 0.4f, b = 0.2f;
+    Expect(1, 32, 24, {{r, g, b, 1}}, kByte, "albedo");
+    Expect(2, 32, 24, {{0, 0.5f, 0.5f, 1}}, 1.0f / 1023, "normal (-1, 0, 0) packed");
+    Expect(3, 32, 24, {{250.0f / 1000, 0.5f, 8, 255.0f / 256}}, 1e-4f, "depth / far, specular");
+    Expect(0, 32, 24, {{r * 0.4f, g * 0.2f, b * 0.2f, -1}}, kByte, "ambient-lit albedo");
 }
 
 TEST_F(DeferredGL, AlphaTestLeavesTheBackground) {

@@ -234,8 +234,12 @@ TEST_F(RendererTest, TheComposeContextCopiesBetweenTheGBufferAndThePostProcessor
 }
 
 TEST_F(RendererTest, HdrFormatsAndRefusals) {
+    // High range where the light adds up; the albedo and the packed normal stay narrow.
     Make(true);
-    EXPECT_EQ(renderer->GetGBufferTarget(1)->GetConfig().m_eFormat, 17);
+    EXPECT_EQ(renderer->GetGBufferTarget(0)->GetConfig().m_eFormat, VTF_R16G16B16A16F);
+    EXPECT_EQ(renderer->GetGBufferTarget(1)->GetConfig().m_eFormat, VTF_R8G8B8A8);
+    EXPECT_EQ(renderer->GetGBufferTarget(2)->GetConfig().m_eFormat, VTF_R10G10B10A2);
+    EXPECT_EQ(renderer->GetGBufferTarget(3)->GetConfig().m_eFormat, VTF_DEPTH_SPEC);
     renderer.reset();
 
     Vision::Renderer.SetIndependentMRTBitDepthsRefused(true);

@@ -46,6 +46,9 @@ VTextureObject* UIStaticVideo::GetCachedVideoTexture(int width, int height, int 
     std::snprintf(name, sizeof(name), "video_cached_texture_%d_%d_%d", width, height, plane);
     VTextureObject* t = Vision::TextureManager.Create2DTextureObject(name, width, height, 1, VTF_L8, 32);
     if (!t) return nullptr;
+    // Every frame writes a plane whole and nothing reads it back: once drawn, the GL holds
+    // it alone (the menu's film, hidden while a game runs, kept 5 MiB of copies).
+    t->SetImageOnlyInGL(true);
     Cache().push_back({width, height, plane, VTextureObjectPtr(t)});
     return t;
 }

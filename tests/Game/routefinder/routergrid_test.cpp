@@ -137,6 +137,39 @@ TEST(ERouterGrid, CellsGoBackOnlyWhenEveryOneIsEmpty) {
     EXPECT_TRUE(Cell(grid, 300, 300).empty());
 }
 
+// The cells are kept in blocks of 16 x 16 made as shapes are filed: a shape in each cell at
+// and beside the blocks' borders and the lattice's edges is in its own cell only, and a
+// shape across block borders is in exactly the cells it covers.
+TEST(ERouterGrid, ShapesAtAndAcrossCellBlockBordersAreInExactlyTheirCells) {
+    ERouterGrid grid;
+    const int lines[] = {0, 1, 15, 16, 17, 31, 32, 33, 255, 256, 496, 511, 512};
+    std::map<std::pair<int, int>, std::unique_ptr<ECollisionBox>> own;
+    for (int y : lines)
+        for (int x : lines) {
+            auto& box = own[{x, y}];
+            box = Box(RoutergridV(5, 5, 5), RoutergridV(Mid(x), Mid(y)));
+            grid.Insert(box.get());
+        }
+    for (const auto& [cell, box] : own)
+        EXPECT_EQ(Cell(grid, cell.first, cell.second), (std::vector<ECollisionObject*>{box.get()}))
+            << cell.first << ", " << cell.second;
+    EXPECT_TRUE(Cell(grid, 100, 100).empty()) << "a block no shape reached";
+    for (auto& [cell, box] : own) grid.Remove(box.get());
+    // Cells 46 to 48 by 62 to 64: across the borders of column 48 and row 64.
+    auto across = Box(RoutergridV(90, 90, 5), RoutergridV(Mid(47), Mid(63)));
+    grid.Insert(across.get());
+    for (int y = 60; y <= 66; ++y)
+        for (int x = 44; x <= 50; ++x) {
+            const bool inside = x >= 46 && x <= 48 && y >= 62 && y <= 64;
+            EXPECT_EQ(Cell(grid, x, y).size(), inside ? 1u : 0u) << x << ", " << y;
+        }
+    ECollisionSet found;
+    grid.QueryBox(RoutergridV(Mid(48), Mid(64), -10), RoutergridV(Mid(48) + 1, Mid(64) + 1, 10), found, 0);
+    EXPECT_EQ(found.size(), 1u);
+    grid.Remove(across.get());
+    EXPECT_TRUE(grid.ReleaseCells());
+}
+
 TEST(ERouterGrid, QueryBoxGivesEachShapeOnce) {
     ERouterGrid grid;
     auto wide = Box(RoutergridV(150, 100, 10), RoutergridV(32, 0, 0)); // 5 x 4 cells

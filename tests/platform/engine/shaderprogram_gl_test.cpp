@@ -423,6 +423,77 @@ TEST_F(ShaderProgramsGL, AProgramsTextureHoldsNoImageUntilWrittenAndStartsOpaque
     t->Release();
 }
 
+// A texture the program writes whole and only draws (a ground tile) can leave its image to
+// the GL: after each upload no copy stays, the next whole write still reaches the picture,
+// and a reader sees opaque black. Without being asked, a written texture keeps its copy.
+TEST_F(ShaderProgramsGL, AWrittenTextureLeftToTheGLKeepsNoCopyAndTakesTheNextWrite) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0,0;"));
+    ASSERT_NE(fill.t, nullptr);
+    VCompiledShaderPass* pass = fill.t->GetShader(0);
+    auto block = [](std::array<uint8_t, 3> c) {
+        const uint16_t v = uint16_t((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 8), 0, 0, 0, 0};
+    };
+    auto draw = [&](VTextureObject* t) {
+        pass->SetSamplerTexture(0, t);
+        app.draw = [&] {
+            ASSERT_TRUE(Vision::Renderer.ApplyPass(pass));
+            DrawQuad();
+        };
+        EXPECT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+        return app.At(32, 24);
+    };
+    for (const bool onlyInGL : {true, false}) {
+        SCOPED_TRACE(onlyInGL ? "left to the GL" : "kept");
+        VTextureObject* t = Vision::TextureManager.Create2DTextureObject("<Tile>", 4, 4, 1, VTF_DXT1);
+        ASSERT_NE(t, nullptr);
+        t->AddRef();
+        t->SetImageOnlyInGL(onlyInGL);
+        const std::vector<uint8_t> red = block({255, 0, 0}), green = block({0, 255, 0});
+        ASSERT_TRUE(t->UpdateRect(0, 0, 0, 4, 4, 8, red.data()));
+        ExpectNear(draw(t), {255, 0, 0}, "first write");
+        EXPECT_EQ(t->GetMemoryUsage(), onlyInGL ? 0u : 8u);
+        ASSERT_TRUE(t->UpdateRect(0, 0, 0, 4, 4, 8, green.data()));
+        ExpectNear(draw(t), {0, 255, 0}, "second write");
+        if (onlyInGL) {
+            EXPECT_TRUE(t->GetCompressedTopLevel().empty());
+            EXPECT_EQ(t->GetTexel(1, 2), 0x000000FFu) << "a reader sees opaque black";
+        } else {
+            EXPECT_TRUE(t->GetCompressedTopLevel() == green);
+        }
+        t->Release();
+    }
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+}
+
+// A one-channel texture (a film's plane) goes to the GL as one channel, a quarter of the
+// storage of four, and is drawn grey as its expanded texels read.
+TEST_F(ShaderProgramsGL, AOneChannelTextureIsStoredAsOneAndDrawnGrey) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0,0;"));
+    ASSERT_NE(fill.t, nullptr);
+    VTextureObject* plane = Vision::TextureManager.Create2DTextureObject("<Plane>", 8, 4, 1, VTF_L8);
+    ASSERT_NE(plane, nullptr);
+    plane->AddRef();
+    const std::vector<uint8_t> luma(8 * 4, 200);
+    ASSERT_TRUE(plane->UpdateRect(0, 0, 0, 8, 4, 8, luma.data()));
+    VCompiledShaderPass* pass = fill.t->GetShader(0);
+    pass->SetSamplerTexture(0, plane);
+    app.draw = [&] {
+        ASSERT_TRUE(Vision::Renderer.ApplyPass(pass));
+        DrawQuad();
+    };
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+    ExpectNear(app.At(32, 24), {200, 200, 200}, "grey");
+    GLint internal = 0;
+    glBindTexture(GL_TEXTURE_2D, plane->GetGLHandle());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GL_R8);
+    EXPECT_EQ(plane->GetTexel(3, 2), 0xC8C8C8FFu) << "the CPU copy reads grey too";
+    plane->Release();
+}
+
 TEST_F(ShaderProgramsGL, CubeMapsReachTheirSamplers) {
     const std::array<std::array<uint8_t, 3>, 6> faces = {
         {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}, {0, 250, 250}, {250, 0, 250}}};

@@ -110,6 +110,8 @@ TEST_F(UIStaticVideoGL, FlatPlanesShowTheirColourInsideTheElement) {
         ASSERT_GT(h, 8.0f);
         ASSERT_TRUE(app.RunFrame());
         EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+        // Drawn, the planes are the GL's alone; the next film of the size writes them anew.
+        for (int p = 0; p < 3; ++p) EXPECT_EQ(v->GetPlayer().GetPlaneTexture(p)->GetMemoryUsage(), 0u) << p;
         ASSERT_EQ(app.window.size(), size_t(kW * kH * 4));
         const int probes[][2] = {{int(x + w / 2), int(y + h / 2)},
                                  {int(std::ceil(x)) + 1, int(std::ceil(y)) + 1},
