@@ -2098,9 +2098,12 @@ bool ObjWriteUnits(MediaOut& out) {
     // rest is bought: the six leave room in the 30 parking places for one of every unit
     // besides. Every free-play map, single and multiplayer.
     auto startCount = [](const std::string& prototype) {
-        static const char* const ready[] = {"Fire Department/firetruck.q4p", "Fire Department/tlf.q4p",
-                                            "Fire Department/rw.q4p", "Ambulance/rtw.q4p",
-                                            "Ambulance/itw.q4p", "Police/patrolcar.q4p"};
+        static const char* const ready[] = {"Fire Department/firetruck.q4p",
+                                            "Fire Department/tlf.q4p",
+                                            "Fire Department/rw.q4p",
+                                            "Ambulance/rtw.q4p",
+                                            "Ambulance/itw.q4p",
+                                            "Police/patrolcar.q4p"};
         for (const char* file : ready)
             if (prototype == std::string("mod:Prototypes/Vehicles/") + file) return 1;
         return 0;
