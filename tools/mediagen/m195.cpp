@@ -387,18 +387,7 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
         area->SetTerrainType("Road");
         area->UpdateShape();
     }
-    for (const ManifestWaitingPoint& w : m.waitingPoints) {
-        EWaitingPoint* stage = scene.CreateWaitingPoint();
-        stage->SetName(M05Wide(w.name));
-        stage->mKind = EWaitingPoint::kLargeLandingStage;
-        stage->mEnabled = true;
-        stage->mCenter = VisVector_cl(w.x, w.y, g, 1);
-        stage->mRadius = w.radius;
-        // A click on the water anywhere over the stage finds it.
-        stage->mCatchmentRadius = w.radius;
-        stage->mDirection = VisVector_cl(w.dirX, w.dirY, 0, 1);
-        stage->Rebuild();
-    }
+    AddManifestLandingStages(scene, m, g);
     AddManifestTriggers(scene, m);
     AddMission05River(scene);
     if (scene.mRain) scene.mRain->SetIntensity(m.rain);

@@ -15,6 +15,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/camera.h"
 #include "Game/world/liquid.h"
 #include "platform/engine/vfilestream.h"
@@ -124,6 +125,21 @@ void SetBurningAtStart(EGenericObject& object) {
             object.mFireChildStates[record->mId] = {1, 1};
     for (EFireObject* fire : object.mFireChildren)
         if (fire) fire->mBurning = true;
+}
+
+void AddManifestLandingStages(EScene& scene, const MissionManifest& manifest, float ground) {
+    for (const ManifestWaitingPoint& w : manifest.waitingPoints) {
+        EWaitingPoint* stage = scene.CreateWaitingPoint();
+        stage->SetName(BLWString(w.name));
+        stage->mKind = EWaitingPoint::kLargeLandingStage;
+        stage->mEnabled = true;
+        stage->mCenter = VisVector_cl(w.x, w.y, ground, 1);
+        stage->mRadius = w.radius;
+        // A click on the water anywhere over the stage finds it.
+        stage->mCatchmentRadius = w.radius;
+        stage->mDirection = VisVector_cl(w.dirX, w.dirY, 0, 1);
+        stage->Rebuild();
+    }
 }
 
 void AddManifestTriggers(EScene& scene, const MissionManifest& manifest) {

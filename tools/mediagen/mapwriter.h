@@ -40,6 +40,10 @@ void AddManifestPaths(EScene& scene, const MissionManifest& manifest, float grou
 // and persons inside them at every scan.
 void AddManifestTriggers(EScene& scene, const MissionManifest& manifest);
 
+// The manifest's waiting points as large landing stages on the water at height `ground`,
+// enabled, each found by a click anywhere over it.
+void AddManifestLandingStages(EScene& scene, const MissionManifest& manifest, float ground);
+
 // Every fire of the object's prototype burning when the map starts: its saved fire states
 // lit, and the fires already made for it alight.
 void SetBurningAtStart(EGenericObject& object);

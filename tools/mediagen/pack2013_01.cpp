@@ -138,18 +138,7 @@ bool FillPack2013Mission01(MediaOut& out, EScene& scene, const MissionManifest& 
         area->SetTerrainType("Freely accessible");
         area->UpdateShape();
     }
-    for (const ManifestWaitingPoint& w : m.waitingPoints) {
-        EWaitingPoint* stage = scene.CreateWaitingPoint();
-        stage->SetName(P13aWide(w.name));
-        stage->mKind = EWaitingPoint::kLargeLandingStage;
-        stage->mEnabled = true;
-        stage->mCenter = VisVector_cl(w.x, w.y, g, 1);
-        stage->mRadius = w.radius;
-        // A click on the water anywhere over the stage finds it.
-        stage->mCatchmentRadius = w.radius;
-        stage->mDirection = VisVector_cl(w.dirX, w.dirY, 0, 1);
-        stage->Rebuild();
-    }
+    AddManifestLandingStages(scene, m, g);
     const MapWaterRect sea{kP13aSeaX0, kP13aSeaY0, kP13aSeaX1, kP13aSeaY1};
     AddMapWater(scene, "sea", sea, g + kP13aSeaSurface, {sea}, kP13aSeaDepth, "Diver");
     // The black smoke's sound over the hotel, which the last smoker's end takes away.
