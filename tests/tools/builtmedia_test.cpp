@@ -46,6 +46,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -185,6 +186,28 @@ TEST_F(BuiltMedia, EverySupervisorVerdictHasItsFilm) {
                             "M02_sw2013_superv_end01", "M03_sw2013_superv_end01", "M04_sw2013_superv_end01",
                             "M01_sw2014_superv_end01", "M03_sw2014_superv_end01", "M04_sw2014_superv_end01"})
         ids.insert(own);
+    for (const char* language : {"de", "en"})
+        for (const std::string& id : ids)
+            EXPECT_TRUE(fs::exists(kMedia / language / "Supervisor" / (id + ".ogv")))
+                << language << " " << id;
+}
+
+// The comlink plays an incident's announcement as a film from the language's folder: every
+// announcement a free-play incident names in the game's code has its film, in every
+// language (a missing one shows an empty comlink and a "?UIStaticVideo" line).
+TEST_F(BuiltMedia, EveryAnnouncementOfTheFreePlaysIncidentsHasItsFilm) {
+    const fs::path code = fs::path(Q4_MEDIA_SOURCES).parent_path() / "Game" / "freeplay";
+    const std::regex named("u\"((ID_SUPERV_EVENT|FP_EVENT_START)[A-Za-z0-9_]*)\"");
+    std::set<std::string> ids;
+    for (const auto& entry : fs::recursive_directory_iterator(code)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator();
+             ++it)
+            ids.insert((*it)[1].str());
+    }
+    EXPECT_GT(ids.size(), 40u) << "the incidents' announcements were not found in " << code;
     for (const char* language : {"de", "en"})
         for (const std::string& id : ids)
             EXPECT_TRUE(fs::exists(kMedia / language / "Supervisor" / (id + ".ogv")))
