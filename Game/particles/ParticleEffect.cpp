@@ -74,7 +74,7 @@ void ParticleEffect::SetEulerAngles(const VisVector_cl& angles) {
 
 void ParticleEffect::Start() {
     for (ParticleLayer* layer : mLayers) layer->Start();
-    mFinished = 0;
+    mStopped = mFinished = 0;
 }
 
 void ParticleEffect::Restart() {
@@ -82,7 +82,7 @@ void ParticleEffect::Restart() {
         layer->Reset();
         layer->Start();
     }
-    mFinished = 0;
+    mStopped = mFinished = 0;
 }
 
 void ParticleEffect::Stop() {

@@ -165,6 +165,25 @@ TEST_F(ParticleManagerTest, StoppedEffectIsDestroyedTwoFramesAfterItsLastParticl
     FAIL() << "never destroyed";
 }
 
+// Callers ask IsStopped() to decide whether to start an effect again (a vehicle's smoke,
+// a jet's splash); a start that left the flag set would be asked for again every step.
+TEST_F(ParticleManagerTest, AStoppedEffectStartedOrRestartedAgainIsNoLongerStopped) {
+    WriteLayer("again", std::string(kShortLayer) + R"(<birthrate value="100"/>)");
+    for (const bool restart : {false, true}) {
+        ParticleEffect* e = Manager().CreateEffect(BLString("again"));
+        Frames(2);
+        e->Stop();
+        ASSERT_TRUE(e->IsStopped());
+        if (restart)
+            e->Restart();
+        else
+            e->Start();
+        EXPECT_FALSE(e->IsStopped()) << "restart " << restart;
+        EXPECT_FALSE(e->GetLayer(0)->IsStopped()) << "restart " << restart;
+        Manager().DestroyEffect(e);
+    }
+}
+
 TEST_F(ParticleManagerTest, FinishedRules) {
     ParticleEffect none;
     EXPECT_TRUE(none.IsFinished()) << "no layers";
