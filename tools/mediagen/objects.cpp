@@ -310,6 +310,34 @@ GlbModel ObjBin() {
     return k.Finish();
 }
 
+// A work camp's canvas tent of four by three metres on its poles; burnt, the frame has
+// given way and the charred canvas lies low over what is left of it.
+GlbModel ObjTent(bool burnt) {
+    MeshKit k;
+    if (!burnt) {
+        k.Gable(0xB8A878, -100, -75, 100, 75, 0, 150);
+        for (float x : {-104.0f, 100.0f}) k.Box(kObjChassis, x, -3, 0, x + 4, 3, 152);
+        k.Box(0x3A3020, 99, -30, 0, 101, 30, 110);
+    } else {
+        k.Gable(kObjSoot, -95, -80, 90, 70, 0, 45);
+        k.Box(kObjChassis, -104, -3, 0, -100, 3, 95);
+        k.Box(kObjBlack, -40, -105, 0, 70, -78, 6);
+        k.Box(0x5A4A30, 60, 40, 0, 115, 90, 10);
+    }
+    return k.Finish();
+}
+
+// A parked car that stands as scenery, not as a vehicle: the civil car's body with its
+// wheels in one model.
+GlbModel ObjParkedCar() {
+    MeshKit k;
+    const ObjVehicleShape s{220, 88, 72, 0, 16, 17};
+    ObjVehicleBody(k, s, 0x2A5A9A, 0x2A5A9A, false);
+    for (float x : {-70.0f, 70.0f})
+        for (float y : {-40.0f, 40.0f}) k.Cylinder(kObjTyre, 'y', x, y, 16, 16, 10, 12);
+    return k.Finish();
+}
+
 // What a storm throws down: a broken slab of a wall with its bricks, and roof beams.
 GlbModel ObjDebrisSlab() {
     MeshKit k;
@@ -1044,6 +1072,9 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/trafficlight01", "Misc/trafficlight01", ObjTrafficLight, false},
         {"Misc/bomb01", "Misc/bomb01", ObjBomb, false},
         {"Misc/controlbox01", "Misc/controlbox01", ObjControlBox, false},
+        {"Misc/tent01", "Misc/tent01", [] { return ObjTent(false); }, false},
+        {"Misc/tent01_burnt", "Misc/tent01_burnt", [] { return ObjTent(true); }, false},
+        {"Misc/parkedcar01", "Misc/parkedcar01", ObjParkedCar, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
         {"Misc/3dcursor", "Misc/3dcursor", EditorTagMarker, false},

@@ -16,12 +16,22 @@
 
 namespace mediagen {
 
-// Prototypes the mission places (written by other stages of the generator). Our media has
-// no bomb model: a control box stands for each bomb; benches and bins stand for the
-// cutscene's smaller pieces (the tent, the wrecks, the trees, the effect points).
-inline constexpr const char* kP1303Bomb = "Prototypes/Objects/Misc/controlbox01.q4p";
+// Prototypes the mission places (written by other stages of the generator). Benches stand
+// for the camp's and the burning scene's fire objects.
+inline constexpr const char* kP1303Bomb = "Prototypes/Objects/Misc/bomb01.q4p";
 inline constexpr const char* kP1303Piece = "Prototypes/Objects/Misc/bench01.q4p";
-inline constexpr const char* kP1303Small = "Prototypes/Objects/Misc/bin01.q4p";
+inline constexpr const char* kP1303Sparks = "Prototypes/Objects/Particles/m02sparks.q4p";
+inline constexpr const char* kP1303Tent = "Prototypes/Objects/Misc/tent01.q4p";
+inline constexpr const char* kP1303BurntTent = "Prototypes/Objects/Misc/tent01_burnt.q4p";
+inline constexpr const char* kP1303ParkedCar = "Prototypes/Objects/Misc/parkedcar01.q4p";
+inline constexpr const char* kP1303CarWreck = "Prototypes/Objects/Wrecks/wreck01.q4p";
+inline constexpr const char* kP1303Tree = "Prototypes/Objects/Trees/tree01.q4p";
+inline constexpr const char* kP1303FallenTree = "Prototypes/Objects/Trees/log01.q4p";
+// The rocket's smoke trail, its blast where it strikes, and the attack's effect points: the
+// first blast where the car stood, then smoke and dust about the falling wheel.
+inline constexpr const char* kP1303Smoke = "Prototypes/Objects/Particles/blacksmoke01.q4p";
+inline constexpr const char* kP1303Blast = "Prototypes/Objects/Particles/m02explosion.q4p";
+inline constexpr const char* kP1303Dust = "Prototypes/Objects/Particles/hoteldust01.q4p";
 inline constexpr const char* kP1303Tank = "Prototypes/Objects/Industry/tank01.q4p";
 inline constexpr const char* kP1303House = "Prototypes/Houses/Mission02/m02house.q4p";
 inline constexpr const char* kP1303Extremist = "Prototypes/Persons/Civil/civilman01_red.q4p";
@@ -54,7 +64,7 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {A::kObject, "bomb02", kP1303Bomb, 0, 1200, 600, 0.0f},
             {A::kObject, "bomb03", kP1303Bomb, 0, -1200, 1800, 0.0f},
             {A::kObject, "bomb04", kP1303Bomb, 0, 1200, 1800, 0.0f},
-            {A::kObject, "bomb01_pfx01", kP1303Small, 0, -1150, 600, 0.0f},
+            {A::kObject, "bomb01_pfx01", kP1303Sparks, 0, -1150, 600, 0.0f},
             // The extremists, hidden at the field's edges.
             {A::kPerson, "extremist01", kP1303Extremist, 0, -2200, 400, 0.0f},
             {A::kPerson, "extremist02", kP1303Extremist, 0, 2200, 400, 0.0f},
@@ -80,32 +90,32 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {A::kVehicle, "w2", rw, 7, 1800, -3600, 0.0f},
             {A::kVehicle, "w3", rtw, 24, 2000, -3600, 0.0f},
             // The scene before and after the rocket attack.
-            {A::kObject, "s1_tent", kP1303Piece, 0, 800, 3500, 0.0f},
-            {A::kObject, "s2_wreck", kP1303Piece, 0, 800, 3600, 0.0f},
+            {A::kObject, "s1_tent", kP1303Tent, 0, 800, 3500, 0.0f},
+            {A::kObject, "s2_wreck", kP1303BurntTent, 0, 800, 3500, 0.0f},
             {A::kPerson, "s2_victim", kP1303Worker, 0, 900, 3600, 0.0f},
             // The rocket attack's cutscene.
             {A::kPerson, "cutscene_terrorist", kRocketShooterPrototype, 0, 2600, 3800, 0.0f},
             {A::kObject, "cutscene_rocket", kRocketPrototype, 0, 2600, 3850, 0.0f},
             {A::kObject, "cutscene_rocketlauncher", kLauncherPrototype, 0, 2650, 3800, 0.0f},
-            {A::kObject, "cutscene_rockettrail", kP1303Small, 0, 2500, 3850, 0.0f},
-            {A::kObject, "cutscene_rockettrail2", kP1303Small, 0, 2400, 3850, 0.0f},
-            {A::kObject, "cutscene_rockettargetexplosion", kP1303Small, 0, 0, 4200, 0.0f},
+            {A::kObject, "cutscene_rockettrail", kP1303Smoke, 0, 2500, 3850, 0.0f},
+            {A::kObject, "cutscene_rockettrail2", kP1303Smoke, 0, 2400, 3850, 0.0f},
+            {A::kObject, "cutscene_rockettargetexplosion", kP1303Blast, 0, 0, 4200, 0.0f},
             {A::kObject, "wheel_before", kBigWheelPrototype, 0, 200, 4200, 0.0f},
             {A::kObject, "wheel_action", kBigWheelPrototype, 0, 200, 4200, 0.0f},
             {A::kObject, "wheel_after", kBigWheelDownPrototype, 0, 200, 4200, 0.0f},
             {A::kHouse, "house_action", kP1303House, 0, 1400, 4200, 0.0f},
-            {A::kObject, "car_action", kP1303Piece, 0, -400, 4100, 0.0f},
-            {A::kObject, "car_after", kP1303Piece, 0, -400, 4100, 0.0f},
-            {A::kObject, "tree_before", kP1303Small, 0, -800, 4000, 0.0f},
-            {A::kObject, "tree_action", kP1303Small, 0, -800, 4000, 0.0f},
+            {A::kObject, "car_action", kP1303ParkedCar, 0, -400, 4100, 0.0f},
+            {A::kObject, "car_after", kP1303CarWreck, 0, -400, 4100, 0.0f},
+            {A::kObject, "tree_before", kP1303Tree, 0, -800, 4000, 0.0f},
+            {A::kObject, "tree_action", kP1303FallenTree, 0, -800, 4000, 0.0f},
             {A::kPerson, "action_worker01", kP1303Worker, 0, 300, 3900, 0.0f},
-            {A::kObject, "action01", kP1303Small, 0, 0, 4250, 0.0f},
-            {A::kObject, "action02", kP1303Small, 0, 100, 4250, 0.0f},
-            {A::kObject, "action03", kP1303Small, 0, 200, 4250, 0.0f},
-            {A::kObject, "action04", kP1303Small, 0, 300, 4250, 0.0f},
-            {A::kObject, "action05", kP1303Small, 0, 400, 4250, 0.0f},
-            {A::kObject, "action06", kP1303Small, 0, 500, 4250, 0.0f},
-            {A::kObject, "action07", kP1303Small, 0, 600, 4250, 0.0f},
+            {A::kObject, "action01", kP1303Blast, 0, -400, 4100, 0.0f},
+            {A::kObject, "action02", kP1303Smoke, 0, 100, 4250, 0.0f},
+            {A::kObject, "action03", kP1303Dust, 0, 200, 4250, 0.0f},
+            {A::kObject, "action04", kP1303Smoke, 0, 300, 4250, 0.0f},
+            {A::kObject, "action05", kP1303Dust, 0, 400, 4250, 0.0f},
+            {A::kObject, "action06", kP1303Smoke, 0, 500, 4250, 0.0f},
+            {A::kObject, "action07", kP1303Dust, 0, 600, 4250, 0.0f},
             {A::kObject, "rocketdebris", kRocketDebrisPrototype, 0, 100, 4150, 0.0f},
             // The squad at the south end of the middle street.
             vehicle("squad_patrol", patrol, 17, -120, -2900),
