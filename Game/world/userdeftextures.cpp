@@ -237,36 +237,8 @@ bool EUserDefTextures::BuildTexture(const BLWString& bmp, const BLWString& text,
         return false;
     }
     bool clean = true;
-    for (const BLXmlElement* e = texture.FirstChildElement("text"); e; e = e->NextSiblingElement("text")) {
-        const char16_t* values[5] = {};
-        const char* const keys[5] = {"x", "y", "width", "height", "size"};
-        bool complete = true;
-        for (int i = 0; i < 5 && complete; ++i) {
-            values[i] = e->Attribute(keys[i]);
-            if (!values[i]) {
-                ConPrintAndLog("?Text without %s", keys[i]);
-                complete = false;
-            }
-        }
-        if (!complete) {
-            clean = false;
-            continue;
-        }
-        const int x = LeadingInt(values[0]), y = LeadingInt(values[1]);
-        const int width = LeadingInt(values[2]), height = LeadingInt(values[3]), size = LeadingInt(values[4]);
-        const char16_t* dir = e->Attribute("dir");
-        const char16_t* mirror = e->Attribute("mirror");
-        const int orientation = Orientation(dir ? LeadingInt(dir) : 0, mirror ? LeadingInt(mirror) : 0);
-        if (orientation < 0) continue;
-        uint32_t colour = 0;
-        int shift = 0;
-        for (const char* key : {"red", "green", "blue"}) {
-            const char16_t* v = e->Attribute(key);
-            colour |= uint32_t(v ? std::clamp(LeadingInt(v), 0, 255) : 255) << shift;
-            shift += 8;
-        }
-        DrawBoxText(text, x, y, width, height, size, orientation, colour);
-    }
+    for (const BLXmlElement* e = texture.FirstChildElement("text"); e; e = e->NextSiblingElement("text"))
+        clean &= DrawTextElement(*e, text);
 
     // The folders below the "mod:" device's own folder, one level at a time.
     const std::u16string dds = DdsName(value);
@@ -313,6 +285,33 @@ void EUserDefTextures::DrawBoxText(const BLWString& text, int x, int y, int widt
     const int* k = kPen[orientation];
     DrawText(UserdeftexturesClamp(cx + k[0] * hw + k[1] * d), UserdeftexturesClamp(cy + k[2] * hw + k[3] * d),
              text);
+}
+
+bool EUserDefTextures::DrawTextElement(const BLXmlElement& element, const BLWString& text) {
+    const char16_t* values[5] = {};
+    const char* const keys[5] = {"x", "y", "width", "height", "size"};
+    for (int i = 0; i < 5; ++i) {
+        values[i] = element.Attribute(keys[i]);
+        if (!values[i]) {
+            ConPrintAndLog("?Text without %s", keys[i]);
+            return false;
+        }
+    }
+    const int x = LeadingInt(values[0]), y = LeadingInt(values[1]);
+    const int width = LeadingInt(values[2]), height = LeadingInt(values[3]), size = LeadingInt(values[4]);
+    const char16_t* dir = element.Attribute("dir");
+    const char16_t* mirror = element.Attribute("mirror");
+    const int orientation = Orientation(dir ? LeadingInt(dir) : 0, mirror ? LeadingInt(mirror) : 0);
+    if (orientation < 0) return true;
+    uint32_t colour = 0;
+    int shift = 0;
+    for (const char* key : {"red", "green", "blue"}) {
+        const char16_t* v = element.Attribute(key);
+        colour |= uint32_t(v ? std::clamp(LeadingInt(v), 0, 255) : 255) << shift;
+        shift += 8;
+    }
+    DrawBoxText(text, x, y, width, height, size, orientation, colour);
+    return true;
 }
 
 bool EUserDefTextures::LoadFont(const BLWString& name) {

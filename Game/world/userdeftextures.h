@@ -77,6 +77,10 @@ public:
     // draw nothing) and colour, as the list's "text" elements ask.
     void DrawBoxText(const BLWString& text, int x, int y, int width, int height, int size, int orientation,
                      uint32_t colour);
+    // Draws the text as a list's "text" element asks (its box, size, turn and colour; a turn
+    // that is none draws nothing). False, with the console told, when the element lacks
+    // one of its box's place and size or the text's size.
+    bool DrawTextElement(const BLXmlElement& element, const BLWString& text);
     void DrawGlyph(char16_t character);
 
     // 0..7: quarter turns clockwise (0 reads left to right, y down), 4..7 the same

@@ -201,11 +201,11 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
     }
     EXPECT_EQ(mission->CheckResult(), 0);
     // The smokers are shut down one by one, and the smoke's sound goes with the last (the
-    // fire drone's help page that opens on the way the player reads and closes).
-    CSw3HelpTextWindow* help = SW3Interface::HelpText;
-    ASSERT_NE(help, nullptr);
+    // fire drone's help page that opens on the way the player reads and closes with its
+    // button).
+    ASSERT_NE(SW3Interface::HelpText, nullptr);
     ASSERT_TRUE(RunUntil(app, 150.0f, [&] {
-        if (help->IsAttached() && !help->IsHidden()) help->Close();
+        EXPECT_TRUE(freeplaytest::CloseHelpPage());
         for (const auto& group : mission->mBlackSmokerIds)
             if (HotelEmitting(HotelObject(group[0]))) return false;
         return true;

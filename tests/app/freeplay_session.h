@@ -351,9 +351,13 @@ inline bool OrderByDispatch(const char* name, EGenericObject* unit, Actor* targe
 
 // The same for an order on a place on the ground (the point the dispatch's click names).
 inline bool OrderByDispatch(const char* name, EGenericObject* unit, const VisVector_cl& point) {
-    Game* game = Game::Current();
-    if (!game) return false;
+    if (!unit || !Game::Current()) return false;
+    // The hand's move runs frames, in which the unit may leave the map.
+    const int32_t unitId = unit->GetID();
     HandOffTheWorld();
+    Game* game = Game::Current();
+    EScene* scene = GetScene();
+    if (!game || !scene || !(unit = scene->FindObject(unitId))) return false;
     game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({point.x, point.y, point.z, 1}, 0.0);
     return OrderByDispatch(name, unit, static_cast<Actor*>(nullptr), false);
 }

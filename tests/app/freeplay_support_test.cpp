@@ -39,6 +39,25 @@ bool ArrivedAt(EVehicle* v, const VisVector_cl& to) {
     return v->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
 }
 
+// The scripted player's order on a place handed to the dispatch: the hand goes onto the bar
+// first, and the frames that takes may take the unit off the map. The order is refused then,
+// not given to the unit that is gone.
+TEST_F(FreeplaySupport, AnOrderOnAPlaceForAUnitGoneAsTheHandMovedIsRefused) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    EPerson* walker = nullptr;
+    for (auto* n = scene->mPersons.First(); n && !walker; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && !p->mHidden && !p->mIsSquadUnit) walker = p;
+    ASSERT_NE(walker, nullptr);
+    const int32_t id = walker->GetID();
+    const VisVector_cl beside(walker->mPosition.x + 300.0f, walker->mPosition.y, walker->mPosition.z, 1.0f);
+    // Taken off the map at his next step.
+    ASSERT_NE(walker->PushActionDeleteOwner(kPushInterrupt), nullptr);
+    EXPECT_FALSE(freeplaytest::OrderByDispatch("MoveTo", walker, beside));
+    EXPECT_EQ(scene->FindObject(id), nullptr) << "still on the map: the hand's frames did not run";
+}
+
 TEST_F(FreeplaySupport, TheHoseTruckBringsItsConnectorsAndTheMastLightsAndGoesDarkBeforeDriving) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));

@@ -8,8 +8,6 @@
 #include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/output.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -101,13 +99,6 @@ Image LetteringGround(const LetteringService& s) {
         }
     }
     return img;
-}
-
-int LetteringInt(const BLXmlElement& e, const char* key, int fallback) {
-    const char16_t* v = e.Attribute(key);
-    if (!v) return fallback;
-    const std::string narrow = os::WideToNarrow(v);
-    return int(std::strtol(narrow.c_str(), nullptr, 10));
 }
 
 void LetteringQuad(GlbPart& part, const LetteringPanel& p, bool left, bool skinned) {
@@ -202,19 +193,12 @@ bool WriteLettering(MediaOut& out) {
                 out.SetError(bmp + ": the lettering cannot read its own picture");
                 return false;
             }
-            for (const BLXmlElement* e = t->FirstChildElement("text"); e; e = e->NextSiblingElement("text")) {
-                uint32_t colour = 0;
-                int shift = 0;
-                for (const char* key : {"red", "green", "blue"}) {
-                    colour |= uint32_t(std::clamp(LetteringInt(*e, key, 255), 0, 255)) << shift;
-                    shift += 8;
+            for (const BLXmlElement* e = t->FirstChildElement("text"); e; e = e->NextSiblingElement("text"))
+                if (!painter.DrawTextElement(*e, BLWString(service->word))) {
+                    out.SetError("Specs/userdeftextures.xml: a text box of " + bmp +
+                                 " without its place or size");
+                    return false;
                 }
-                painter.DrawBoxText(
-                    BLWString(service->word), LetteringInt(*e, "x", 0), LetteringInt(*e, "y", 0),
-                    LetteringInt(*e, "width", 0), LetteringInt(*e, "height", 0), LetteringInt(*e, "size", 0),
-                    EUserDefTextures::Orientation(LetteringInt(*e, "dir", 0), LetteringInt(*e, "mirror", 0)),
-                    colour);
-            }
             if (!out.Write(dds, painter.MakeDds())) return false;
         }
     }

@@ -53,7 +53,8 @@ bool FleeAlongNearestPath(EPerson* person, const char* prefix) {
 
 void ResumeStandardPath(EPerson* person) {
     if (person->mStandardPathName.GetLength() == 0) return;
-    person->SetPathByNameW(person->mStandardPathName.GetText(), false, 0.0f);
+    // On along the path towards its last node, as every standard path is walked.
+    person->SetPathByNameW(person->mStandardPathName.GetText(), true, 0.0f);
 }
 
 void Announce(EFPEvent* event, const VisVector_cl& position, EGenericObject* focus) {

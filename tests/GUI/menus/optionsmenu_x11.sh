@@ -70,6 +70,21 @@ if ! awk -v v="$sounds" 'BEGIN { exit !(v >= 0.0 && v < 0.3) }'; then
     failed=1
 fi
 
+# The lettering's build below paints the four services' pictures where the game looks for
+# them first, the build's media folder (no modification is active), each beside the mark that
+# it did and the stock picture kept aside. However the script ends from here on, they are put
+# back, so that the media folder stays as the generator made it (the support's own clean-up
+# runs after).
+media=$(dirname "$q4")/../media
+restore_lettering() {
+    find "$media" -name '*.dds.lettered' | while read -r mark; do
+        picture=${mark%.lettered}
+        rm -f "$mark" "$picture"
+        if [ -f "$picture.stock" ]; then mv "$picture.stock" "$picture"; fi
+    done
+}
+trap 'restore_lettering; rm -rf "$work"' EXIT
+
 start typing || exit 1
 click $options_x $options_y || exit 1
 click $lettering_x $lettering_y || exit 1
@@ -86,18 +101,10 @@ if [ "$text" != "FIRE DEPT" ]; then
     echo "typing: q4_vehicletext_fd is '$text' in $config"
     failed=1
 fi
-# The build painted the four services' pictures where the game looks for them first, the
-# media folder (no modification is active), each beside the mark that it did and the stock
-# picture kept aside. They are put back, so the media folder stays as the generator made it.
-media=$(dirname "$q4")/../media
+# The build lettered the four services' pictures (put back on the way out).
 built=$(find "$media" -name '*.dds.lettered' | wc -l)
 if [ "$built" -ne 4 ]; then
     echo "typing: the build lettered $built pictures, not the four services'"
     failed=1
 fi
-find "$media" -name '*.dds.lettered' | while read -r mark; do
-    picture=${mark%.lettered}
-    rm -f "$mark" "$picture"
-    if [ -f "$picture.stock" ]; then mv "$picture.stock" "$picture"; fi
-done
 exit $failed

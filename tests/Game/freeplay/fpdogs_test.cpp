@@ -12,6 +12,7 @@
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "platform/os/random.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
@@ -182,6 +183,35 @@ TEST_F(DogTest, TheRabidDogIsMarkedOnceItsVictimLostATenthAndTurnsOnItsShooter) 
     EXPECT_EQ(rabid->mVictimId, officer->GetID());
     EXPECT_FALSE(observer->mAttacking);
     EXPECT_FALSE(observer->mRetarget);
+}
+
+// A victim the dog let go of unhurt walks on along its standard path the way it runs,
+// towards its last node, whether the bite ended or was cut short: sent back along it, a
+// walker released at the start of his walk turned round and left the path at once.
+TEST_F(DogTest, AVictimLetGoUnhurtWalksOnAlongItsStandardPathTowardsItsEnd) {
+    auto* walk = new EPath();
+    walk->SetName(BLWString(u"walk"));
+    scene->AddActor(walk, false);
+    EPolygon points;
+    points.AddPoint(100, 0, 0, false);
+    points.AddPoint(3000, 0, 0, false);
+    walk->SetPoints(points);
+    walk->Refresh(true);
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished ? "the bite ended" : "the bite cut short");
+        EPerson* dog = Dog(0, 0);
+        EPerson* victim = Person(100, 0);
+        victim->mStandardPathName = u"walk";
+        EFPObserverRabidDog observer(dog->GetID(), 500.0f);
+        EActionInfo bite = Info(dog, victim->GetID());
+        if (finished)
+            observer.OnActionFinished("EActionWolfAttack", &bite);
+        else
+            observer.OnActionInterrupted("EActionWolfAttack", &bite);
+        EXPECT_EQ(victim->mPath, walk);
+        EXPECT_TRUE(victim->mPathForward) << "on along the path, not back";
+        victim->SetPath(nullptr, true, 0.0f, false);
+    }
 }
 
 TEST_F(DogTest, AWoundedDogOfEveryKindDiesLiesAMinuteAndIsRemoved) {
