@@ -2,11 +2,14 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/state/Game.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
@@ -244,6 +247,26 @@ int CSw3VehicleBrowser::FindIndexOfUnit(const std::u16string& unit) const {
             record && BrowserSameText(record->GetUnitName().c_str(), unit.c_str()))
             return i;
     return -1;
+}
+
+BLWString CSw3VehicleBrowser::ResolveUnitName(const BLWString& name) {
+    EUnitCatalogue* catalogue = GetUnitCatalogue();
+    if (!catalogue || catalogue->FindVehicle(name)) return name;
+    EPrototypeManager* prototypes = GetPrototypeManager();
+    if (!prototypes) return name;
+    for (const auto& unit : catalogue->mVehicles) {
+        const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
+        if (!entry || entry->mPrototype.IsEmpty()) continue;
+        const auto* prototype =
+            dynamic_cast<const EPrototypeVehicle*>(prototypes->GetPrototype(entry->mPrototype));
+        if (!prototype) continue;
+        // The help texts' key of the type; the fire plane (9) has none there.
+        const std::u16string key = prototype->mTaskType == 9
+                                       ? std::u16string(u"LF")
+                                       : CSw3HelpTextWindow::GetVehicleKey(prototype->mTaskType);
+        if (!key.empty() && name.Compare(key.c_str()) == 0) return unit->mId;
+    }
+    return name;
 }
 
 VehicleListItem* CSw3VehicleBrowser::FindUnit(const std::u16string& unit) const {

@@ -103,6 +103,11 @@ public:
     UIGeneralButton* GetCloseButton() const { return mClose; }
     // The row of the unit name (case ignored), -1 when the list lacks it.
     int FindIndexOfUnit(const std::u16string& unit) const;
+    // The catalogue's name of a unit named by its own name or by its type's designation
+    // ("LF" the fire plane, "DLK" the turntable ladder): the game asks by designation, and
+    // our catalogue names its units otherwise. A name no unit carries is the designation
+    // of the first unit whose prototype has that type; the name itself when none has.
+    static BLWString ResolveUnitName(const BLWString& name);
 
 private:
     void ForgetElements();

@@ -587,7 +587,10 @@ void CSw3VehicleInfo::RefreshTotals() {
         InfoSetEnabled(mCountUp, next < budget);
     }
     InfoSetEnabled(mCountDown, mCount > 1);
-    if (os::wcsicmp(sheet.unitName.GetText(), u"LF") == 0 || Game::IsMultiplayer()) {
+    // The fire plane ("LF") flies alone.
+    if (Game::IsMultiplayer() ||
+        os::wcsicmp(sheet.unitName.GetText(),
+                    CSw3VehicleBrowser::ResolveUnitName(BLWString(u"LF")).GetText()) == 0) {
         InfoSetEnabled(mCountUp, false);
         InfoSetEnabled(mCountDown, false);
     }

@@ -40,15 +40,18 @@ class ResultScreenDisplay : public EMissionDisplay {
 public:
     // Installed only while the in-game panels exist.
     bool HasInterface() override { return SW3Interface::IngamePage != nullptr; }
-    // 0 locks the unit's entry in each of the four browsers, 1 unlocks it.
+    // 0 locks the unit's entry in each of the four browsers, 1 unlocks it. The order stack
+    // names the fire plane by its designation ("LF").
     void SelectVehicle(const char* unit, int flag) override {
         if (flag != 0 && flag != 1) return;
+        const BLWString name = CSw3VehicleBrowser::ResolveUnitName(BLWString(unit ? unit : ""));
         for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
-            if (browser) browser->SetVehicleEnabled(unit, flag == 1);
+            if (browser) browser->SetVehicleEnabled(name, flag == 1);
     }
     void SetVehicleCountdown(const char* unit, float seconds) override {
+        const BLWString name = CSw3VehicleBrowser::ResolveUnitName(BLWString(unit ? unit : ""));
         for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
-            if (browser) browser->SetPlaneCountdown(unit, seconds);
+            if (browser) browser->SetPlaneCountdown(browser->FindIndexOfUnit(name.GetText()), seconds);
     }
     float GetRouteFactor(int route) override {
         return SW3Interface::MinimapIcons ? SW3Interface::MinimapIcons->GetRouteFactor(route) : 1.0f;

@@ -1,7 +1,6 @@
 #include "GUI/voice/voicepanels.h"
 
 #include "GUI/SW3Interface.h"
-#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
@@ -11,7 +10,6 @@
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/polygon.h"
@@ -287,23 +285,7 @@ bool EVoicePanels::IsFireBrowserOpen() const {
 }
 
 BLWString EVoicePanels::FindVoiceVehicle(const BLWString& voiceName) const {
-    EUnitCatalogue* catalogue = GetUnitCatalogue();
-    if (!catalogue || catalogue->FindVehicle(voiceName)) return voiceName;
-    EPrototypeManager* prototypes = GetPrototypeManager();
-    if (!prototypes) return voiceName;
-    for (const auto& unit : catalogue->mVehicles) {
-        const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
-        if (!entry || entry->mPrototype.IsEmpty()) continue;
-        const auto* prototype =
-            dynamic_cast<const EPrototypeVehicle*>(prototypes->GetPrototype(entry->mPrototype));
-        if (!prototype) continue;
-        // The help texts' key of the code; the fire engine (9) has none there.
-        const std::u16string key = prototype->mTaskType == 9
-                                       ? std::u16string(u"LF")
-                                       : CSw3HelpTextWindow::GetVehicleKey(prototype->mTaskType);
-        if (!key.empty() && voiceName.Compare(key.c_str()) == 0) return unit->mId;
-    }
-    return voiceName;
+    return CSw3VehicleBrowser::ResolveUnitName(voiceName);
 }
 
 bool EVoicePanels::IsVehicleAvailable(const BLWString& name) const {

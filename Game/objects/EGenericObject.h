@@ -505,9 +505,10 @@ public:
     // The first entry of that name; marks the states changed when its switch changes.
     void SetCommandEnabled(const char* name, bool on);
     bool HasCommandObject(const ECommand* command) const;
-    // The object's part index for an engine entity a trace hit: 0 for its own entity and
-    // for any other (the objects are picked as a whole so far).
-    int32_t GetEntityPart(const VisBaseEntity_cl* entity) const;
+    // The object's part index for an engine entity a trace hit: the id of the child (a
+    // house's door or wall, a vehicle's door) whose entity it is, 0 for the object's own
+    // entity and any other.
+    int32_t GetEntityPart(VisBaseEntity_cl* entity);
     bool IsCommandObjectEnabled(const ECommand* command) const;
     // Every entry disabled.
     void ResetCommandStates();

@@ -111,8 +111,8 @@ bool EGenericObject::HasCommandObject(const ECommand* command) const {
     return false;
 }
 
-int32_t EGenericObject::GetEntityPart(const VisBaseEntity_cl* /*entity*/) const {
-    return 0;
+int32_t EGenericObject::GetEntityPart(VisBaseEntity_cl* entity) {
+    return GetChildIdOfEntity(entity);
 }
 
 bool EGenericObject::IsCommandObjectEnabled(const ECommand* command) const {

@@ -313,6 +313,9 @@ public:
     BLWString mEscapePath;
     bool mLightsOff = true;
     bool mDefective = false;
+    // A car the free play staged an accident with (the copy an accident or a fallen tree
+    // works on); it is the event's, not the traffic's.
+    bool mAccident = false;
     VisMatrix3x3_cl mWheelSpinPositive;
     VisMatrix3x3_cl mWheelSpinNegative;
     std::map<VisBaseEntity_cl*, uint8_t> mWheelClasses;

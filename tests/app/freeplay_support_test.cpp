@@ -220,6 +220,12 @@ TEST_P(FreeplayFireAircraft, SentAtABurningHouseDropsItsWaterOnceAsItFliesOver) 
     ASSERT_NE(fire, nullptr);
 
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", unit, at, "support-07-buying-fire-aircraft"), 0);
+    // Either aircraft's call greys the fire plane's row for the next three minutes.
+    CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(u"Fire Dept");
+    ASSERT_NE(browser, nullptr);
+    const VehicleListItem* planeRow = browser->FindUnit(u"FirePlane");
+    ASSERT_NE(planeRow, nullptr);
+    EXPECT_TRUE(planeRow->disabled) << "the fire plane is still free to order";
     EVehicle* plane = nullptr;
     ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, type)) != nullptr; }));
     auto* lf = dynamic_cast<EVehicleKindLF*>(plane->GetKind());

@@ -270,6 +270,7 @@ EVehicle* EFPEventCarAccident::StartAccident(const char16_t* prefixText, int32_t
     // 3. The accident car's copy and its trapped victim.
     auto* copy = dynamic_cast<EVehicle*>(fpcommon::CreateObjectCopy(chosen));
     if (!copy) return nullptr;
+    copy->mAccident = true;
     accidentId = copy->GetID();
     sourceId = chosen->GetID();
     mFreeVehicles.erase(std::remove(mFreeVehicles.begin(), mFreeVehicles.end(), sourceId),

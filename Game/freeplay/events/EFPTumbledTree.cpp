@@ -141,6 +141,7 @@ int EFPTumbledTree::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bo
             } else if (car) {
                 if (auto* copy = Actor::AsVehicle(fpcommon::CreateObjectCopy(car))) {
                     copy->Show();
+                    copy->mAccident = true;
                     copy->mSavedInts[0] = number;
                     copy->SetDefective(true);
                     copy->mRepairDuration = kTreeCarRepairDuration;

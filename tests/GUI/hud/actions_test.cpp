@@ -354,6 +354,28 @@ TEST_F(ActionsTest, PickFindsTheObjectOrTheGround) {
     EXPECT_EQ(seen.back(), unit);
 }
 
+// A hit on one of an object's child models (a house's door) names that child as the part
+// the order is aimed at, and the game's pointer target carries it.
+TEST_F(ActionsTest, PickOnAChildModelGivesItsIdAsThePart) {
+    Command("X", 2);
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    house->mChildModels[7].mEntity = Body(house, VisVector_cl(1000, 0, 0));
+    Unit(1, {{"X", true}});
+    CSw3Actions* a = BuildBar();
+    a->UpdateCommands(512, 384, 1.0f, false);
+    EXPECT_EQ(a->GetTargetObject(), house);
+    EXPECT_EQ(a->GetTargetPart(), 7);
+    int part = 0;
+    EXPECT_EQ(Sw3GameDisplay::Instance().GetCommandTarget(part), house);
+    EXPECT_EQ(part, 7);
+    // Off the house: the ground, part 0 again.
+    a->UpdateCommands(-1, 5, 1.0f, false);
+    EXPECT_EQ(a->GetTargetPart(), 0);
+    // The entity is the fixture's to remove.
+    house->mChildModels.clear();
+}
+
 TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
     struct Case {
         const char* what;

@@ -7,6 +7,7 @@
 #include "GUI/Sw3FreeplayDisplay.h"
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/Sw3PauseHooks.h"
 #include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
@@ -1104,6 +1105,30 @@ TEST_F(RadarTest, ViewMarkerTurnsWithTheCameraAndStaysInsideAtRightAndBottom) {
     camera->LookAt(VisVector_cl(50, 50, 0));
     radar->Update();
     EXPECT_FLOAT_EQ(marker->GetTransform().offsetX, x);
+}
+
+// The game's own hook for the drag's forced camera update: a camera the jump left too far
+// from the ground it looks at comes into its height range at once, its rotation kept.
+TEST_F(RadarTest, TheGamesForcedCameraUpdateBringsAJumpedCameraIntoItsRange) {
+    StartGame();
+    sw3::InstallPauseNeighbours();
+    ASSERT_TRUE(CSw3Radar::GetNeighbours().updateCamera);
+    ESceneCamera* camera = GetScene()->GetCamera();
+    const float pitch = 51.0f * 3.14159265f / 180.0f;
+    camera->SetOrientation(90.0f, 51.0f, 0.0f);
+    camera->SetPosition(0.0f, -9000.0f * std::cos(pitch), 9000.0f * std::sin(pitch));
+    VisVector_cl before, after, angles;
+    camera->CopyPosition(before);
+    CSw3Radar::GetNeighbours().updateCamera(1.0f, true);
+    camera->CopyPosition(after);
+    EXPECT_LT(after.z, before.z) << "brought down towards the ground it looks at";
+    camera->GetOrientation(angles);
+    EXPECT_FLOAT_EQ(angles.y, 51.0f);
+    // Within the range now: a second forced update leaves it where it is.
+    CSw3Radar::GetNeighbours().updateCamera(1.0f, true);
+    VisVector_cl again;
+    camera->CopyPosition(again);
+    EXPECT_EQ(again, after);
 }
 
 TEST_F(RadarTest, DraggingMovesTheCameraToThePointerWithinTheBoundary) {

@@ -354,6 +354,27 @@ TEST_F(SupervisorWindowTest, AlarmStartsLeftAndCountsTheActiveTurn) {
     EXPECT_TRUE(alarm->GetAlarmBox()->IsHidden());
 }
 
+// In a match the alarm counts the game's own turn clock: the freeplay's turn length from
+// the moment a player becomes active, down with the game's steps.
+TEST_F(SupervisorWindowTest, AlarmCountsTheMatchsTurnClock) {
+    StartGame(3, true);
+    Game::SetActivePlayerSwitchTime(59.0f);
+    for (int i : {0, 1}) game->GetPlayer(i).SetInUse(true);
+    game->SetActivePlayer(1);
+    CSw3MPAlarm* alarm = Alarm();
+    alarm->Show();
+    alarm->ShowAlarm();
+    Frame(alarm);
+    EXPECT_EQ(alarm->GetCountdown()->GetText(), BLWString(u"00m : 59s"));
+    game->UpdateActiveTurn(3.0f);
+    Frame(alarm);
+    EXPECT_EQ(alarm->GetCountdown()->GetText(), BLWString(u"00m : 56s"));
+    game->UpdateActiveTurn(55.6f);
+    Frame(alarm);
+    EXPECT_EQ(alarm->GetCountdown()->GetText(), BLWString(u"00m : 00s"));
+    alarm->HideAlarm();
+}
+
 TEST_F(SupervisorWindowTest, AlarmOpenedByThePlayerStaysOpenAndListsOneActivePlayerInRed) {
     StartGame(3);
     for (int i : {0, 2, 3}) {

@@ -415,7 +415,8 @@ protected:
         ASSERT_NE(plane, nullptr);
         plane->mTaskType = 9;
         AddVehicle(u"FireTruck", 0, 1200, u"mod:truck.q4p", 4, {});
-        AddVehicle(u"LF", 0, 3000, kPlane, 2, {}, {}, 3, 70);
+        // Our catalogue names the fire plane otherwise; the lock finds it by its type.
+        AddVehicle(u"FirePlane", 0, 3000, kPlane, 2, {}, {}, 3, 70);
         BuildPanels();
         sw3::InstallResultScreens();
         SW3Interface::IngamePage = &page;
@@ -444,7 +445,7 @@ protected:
 TEST_F(VehicleLockTest, AnAircraftOrderLocksItsEntryInTheBrowserFor180Seconds) {
     EXPECT_TRUE(GetMissionDisplay()->HasInterface());
     ASSERT_NE(Plane(), nullptr);
-    ASSERT_EQ(Plane()->GetUnitName(), u"LF");
+    ASSERT_EQ(Plane()->GetUnitName(), u"FirePlane");
     Run(1.0f); // a lock started at time 0 would never count
     EOrder order;
     order.mPrototype = BLWString(kPlane);

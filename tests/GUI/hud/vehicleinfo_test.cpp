@@ -8,6 +8,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/state/GameVariables.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
@@ -172,19 +173,21 @@ TEST_F(VehicleInfoTest, RemovingASeatMovesTheLastMemberIntoIt) {
 }
 
 // The count stays at least 1; counting up needs the next vehicle strictly below the
-// budget; "LF" and every multiplayer game keep the count at 1.
+// budget; the fire plane ("LF", by name or as the unit of that type) and every multiplayer
+// game keep the count at 1.
 TEST_F(VehicleInfoTest, TheCountButtonsFollowTheBudgetAndTheUnit) {
     struct Case {
         const char16_t* unit;
         int session;
         int money;
         bool upEnabled;
+        bool plane = false; // its prototype of the fire plane's type (9)
     };
-    const Case cases[] = {{u"FireTruck", 0, 100000, true},
-                          {u"FireTruck", 0, 2400, false}, // two cost exactly the budget
-                          {u"FireTruck", 0, 2401, true},
-                          {u"LF", 0, 100000, false},
-                          {u"FireTruck", 1, 100000, false}};
+    constexpr const char16_t* kPlane = u"mod:Prototypes/Vehicles/InfoTest/plane.q4p";
+    const Case cases[] = {
+        {u"FireTruck", 0, 100000, true},        {u"FireTruck", 0, 2400, false}, // two cost exactly the budget
+        {u"FireTruck", 0, 2401, true},          {u"LF", 0, 100000, false},
+        {u"FirePlane", 0, 100000, false, true}, {u"FireTruck", 1, 100000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(BLWString(c.unit)));
         TearDown();
@@ -192,8 +195,17 @@ TEST_F(VehicleInfoTest, TheCountButtonsFollowTheBudgetAndTheUnit) {
         game->SetSessionType(c.session);
         StartMission(c.money);
         EVehicleUnit* unit = Vehicle(2, {}, 3, 0, 100, c.unit);
+        if (c.plane) {
+            auto* prototype = dynamic_cast<EPrototypeVehicle*>(
+                GetPrototypeManager()->CreatePrototype(3, BLWString(u"mod:"), BLWString(kPlane)));
+            ASSERT_NE(prototype, nullptr);
+            prototype->mTaskType = 9;
+            unit->mEntries[0]->mPrototype = BLWString(kPlane);
+        }
         BuildPanels();
         Choose(unit);
+        if (EPrototype* plane = GetPrototypeManager()->GetPrototype(BLWString(kPlane)))
+            GetPrototypeManager()->RemovePrototype(plane, false);
         EXPECT_TRUE(Info()->GetCountDownButton()->IsDisabled());
         EXPECT_EQ(!Info()->GetCountUpButton()->IsDisabled(), c.upEnabled);
         if (!c.upEnabled) continue;

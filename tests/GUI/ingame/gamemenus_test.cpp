@@ -12,6 +12,7 @@
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/ingame/Sw3GameMenus.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -547,6 +548,24 @@ TEST_F(GameMenusTest, OpeningIsRefusedBehindAResultScreenAndAMissingLayoutUndoes
     menu->Open();
     EXPECT_FALSE(menu->IsAttached());
     EXPECT_FALSE(game->IsPaused());
+}
+
+// The game's own neighbours: a result or highscore screen on the screen keeps the menu shut
+// and the game as it was; once it is gone the menu opens.
+TEST_F(GameMenusTest, InTheGameTheMenuDoesNotOpenOverAResultScreen) {
+    CSw3MainMenuInGame::GetNeighbours() = CSw3MainMenuInGame::DefaultNeighbours();
+    CSw3NewHighscore& screen = CSw3NewHighscore::Instance();
+    screen.UIElement::AttachTo(manager->GetRoot());
+    screen.UIElement::Show();
+    menu->Open();
+    EXPECT_FALSE(menu->IsAttached());
+    EXPECT_FALSE(game->IsPaused());
+    if (menu->IsAttached()) menu->CloseMenu();
+    screen.UIElement::Hide();
+    menu->Open();
+    EXPECT_TRUE(menu->IsAttached()) << "a hidden screen stands in nobody's way";
+    menu->CloseMenu();
+    screen.UIElement::Detach();
 }
 
 TEST_F(GameMenusTest, TheNavigatorsFreeplayMenuIsTheQuitDialog) {

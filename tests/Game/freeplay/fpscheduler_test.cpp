@@ -1,4 +1,6 @@
+#include "Game/actions/PushAction.h"
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameClock.h"
 #include "Game/vehicles/EVehicle.h"
@@ -8,6 +10,7 @@
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
+#include "tests/Game/world/worldarchive.h"
 #include "tests/support/consolemark.h"
 
 #include <gtest/gtest.h>
@@ -509,6 +512,36 @@ TEST_F(SchedulerTest, TheCountsOfAnEventsPersonsAndDismissingThoseStandingFree) 
     locked->SetLocked(false);
     EXPECT_TRUE(freeplay.RemoveTaggedPersons(10));
     EXPECT_EQ(locked->GetActionCount(), 1);
+}
+
+// A game recorded for the others hears of every person sent away: the push is written to
+// the person's action stream; one held elsewhere writes nothing.
+TEST_F(SchedulerTest, DismissingARecordedPersonWritesThePushToItsActionStream) {
+    Begin();
+    RegisterActionClasses();
+    auto add = [this](int32_t event) {
+        auto* p = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+        p->mSavedInts[0] = event;
+        return p;
+    };
+    EPerson* free = add(11);
+    EPerson* held = add(11);
+    held->mHolderId = free->GetID();
+    const std::vector<uint8_t> bytes = worldtest::StoredBytes([&](EArchive& out) {
+        for (EPerson* p : {free, held}) p->SetRecording(true, &out);
+        EXPECT_FALSE(freeplay.RemoveTaggedPersons(11));
+        for (EPerson* p : {free, held}) p->SetRecording(false, nullptr);
+    });
+    // Played back on a fresh list: the one record gives the person its order to go again.
+    free->ClearActions();
+    worldtest::ReadStored(bytes, [&](EArchive& in) {
+        EXPECT_EQ(ActionRecord::Read(in, GetScene()), ActionRecord::ReadResult::kPushed);
+        EXPECT_EQ(ActionRecord::Read(in, GetScene()), ActionRecord::ReadResult::kEnd)
+            << "the held one wrote nothing";
+    });
+    ASSERT_EQ(free->GetActionCount(), 1);
+    EXPECT_STREQ(free->GetActionList()->GetFirst()->GetName(), "EActionDeleteOwner");
+    EXPECT_EQ(held->GetActionCount(), 0);
 }
 
 } // namespace

@@ -341,6 +341,7 @@ TEST_F(TumbledTreeTest, FelledTreesReplaceTheStandingOnesAndTrapWhatLiesUnderThe
             ++cars;
             EXPECT_EQ(StormDamageNarrow(v->GetName()), "_catree2accident") << "set 1's person goes first";
             EXPECT_TRUE(v->mDefective);
+            EXPECT_TRUE(v->mAccident) << "the car under the tree is an accident's";
             EXPECT_FLOAT_EQ(v->mRepairDuration, 250.0f);
             EXPECT_EQ(v->mObjectFlags & (16u | 2048u | 128u), 0u);
             EXPECT_EQ(v->mSavedInts[0], 9);

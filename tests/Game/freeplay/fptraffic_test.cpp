@@ -244,11 +244,14 @@ TEST_F(TrafficTest, TheSetsOtherPartsJoinTheAccidentOfTheirSuffixOnly) {
     auto* copy = Actor::AsVehicle(scene->FindVehicle(event.mAccidentVehicleId));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(TrafficNarrow(copy->GetName()), "_ccar1accident");
+    EXPECT_TRUE(copy->mAccident) << "the accident's own car";
+    EXPECT_FALSE(car->mAccident) << "the hidden source stays as it was";
     EPerson* victim = copy->GetEnclosedPerson();
     ASSERT_NE(victim, nullptr);
     EXPECT_GE(victim->mLifeState, EPerson::kInjured);
     EXPECT_EQ(victim->mSavedInts[0], 12);
-    EXPECT_TRUE(Has(u"_CCARD1accident"));
+    ASSERT_TRUE(Has(u"_CCARD1accident"));
+    EXPECT_FALSE(Actor::AsVehicle(Named(u"_CCARD1accident"))->mAccident) << "a further car of the set";
     auto* personCopy = Actor::AsPerson(Named(u"_ccars1copy"));
     ASSERT_NE(personCopy, nullptr);
     EXPECT_EQ(personCopy->mSavedInts[0], 12);
