@@ -10,6 +10,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
