@@ -531,6 +531,10 @@ int EFPObserverSaboteur::Update() {
     if (mFinished || !saboteur || saboteur->mInVehicle || saboteur->mLifeState != EPerson::kHealthy) return 1;
     EScene* scene = GetScene();
     if (!saboteur->HasActions() && mTargetVehicleId != -1) {
+        // His walk ended without his look at the vehicle (cut short, no way on): a try in
+        // vain as much as a walk that brought him no nearer.
+        ++mGivenUp[mTargetVehicleId];
+        mLookDistance = -1.0f;
         mCountdown = mWaitTime;
         saboteur->PushActionWait(kPushInterrupt, mWaitTime + 1.0f);
     }

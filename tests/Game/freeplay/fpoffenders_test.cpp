@@ -854,6 +854,33 @@ TEST_F(OffenderTest, ASaboteurWhoCanReachNoVehicleGoesHisWay) {
     }
 }
 
+// A walk to the vehicle that ends short of it without his look (cut short: his actions
+// cleared on the way) is a try in vain too: he stood by the map's edge, walking off
+// towards the same two vehicles for the rest of a game without ever reaching them.
+TEST_F(OffenderTest, ASaboteurWhoseWalksAreCutShortGivesUpTheVehicleToo) {
+    actiontest::FakeRouter router;
+    EPerson* saboteur = Person(0, 0);
+    for (int i = 0; i < 20; ++i) router.Script(saboteur, {ERouterSearch::kComputing});
+    auto* vehicle = new EVehicle();
+    vehicle->mID = nextId++;
+    Place(vehicle, 2000, 0);
+    vehicle->SetVehicleType(1);
+    auto* observer = new EFPObserverSaboteur(saboteur->GetID(), 30.0f, 10.0f, 60.0f);
+    freeplay.AddObserver(observer);
+    int walks = 0;
+    for (int step = 0; step < 120 * 20 && Observer(EFPObserverSaboteur::kType); ++step) {
+        freeplay.UpdateObservers();
+        if (saboteur->HasAction("EActionFindPath")) {
+            ++walks;
+            saboteur->ClearActions();
+        }
+        if (saboteur->GetActionList()) saboteur->GetActionList()->Update();
+    }
+    EXPECT_EQ(Observer(EFPObserverSaboteur::kType), nullptr) << "he still walks off towards it";
+    EXPECT_EQ(walks, EFPObserverSaboteur::kTriesPerVehicle);
+    freeplay.mObservers.clear();
+}
+
 // A vehicle he can walk to he reaches and sets to work on: the walk that brings him nearer
 // is no reason to give it up.
 TEST_F(OffenderTest, TheSaboteurWalksToAVehicleHeCanReachAndSetsToWork) {
