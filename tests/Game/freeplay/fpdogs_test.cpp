@@ -159,10 +159,11 @@ TEST_F(DogTest, TheRabidDogIsMarkedOnceItsVictimLostATenthAndTurnsOnItsShooter) 
     freeplay.AddObserver(observer);
     EActionInfo bite = Info(dog, victim->GetID());
     observer->OnActionStarting("EActionWolfAttack", &bite);
-    victim->mLife = 0.95f * victim->mMaxLife;
+    // The bites take his health, not the life an injured person drains.
+    victim->mHealth = 0.95f * victim->mMaxHealth;
     EXPECT_EQ(observer->Update(), 0);
     EXPECT_EQ(dog->mObserverType, -1);
-    victim->mLife = 0.85f * victim->mMaxLife;
+    victim->mHealth = 0.85f * victim->mMaxHealth;
     EXPECT_EQ(observer->Update(), 0);
     EXPECT_EQ(dog->mObserverType, 10);
     EXPECT_TRUE(rabid->IsRunning()) << "announced";
