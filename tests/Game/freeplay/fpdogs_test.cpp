@@ -185,6 +185,27 @@ TEST_F(DogTest, TheRabidDogIsMarkedOnceItsVictimLostATenthAndTurnsOnItsShooter) 
     EXPECT_FALSE(observer->mRetarget);
 }
 
+TEST_F(DogTest, AWoundedDogOfEveryKindDiesLiesAMinuteAndIsRemoved) {
+    for (int kind = 0; kind < 3; ++kind) {
+        EPerson* dog = Dog(0, 0);
+        const int32_t id = dog->GetID();
+        std::unique_ptr<EFPDogObserver> observer;
+        if (kind == 0) observer = std::make_unique<EFPObserverRabidDog>(id, 500.0f);
+        if (kind == 1) observer = std::make_unique<EFPObserverHydrophobia>(id, -1, 500.0f);
+        if (kind == 2) observer = std::make_unique<EFPObserverSavageDogs>(id, -1);
+        dog->mLifeState = EPerson::kInjured;
+        dog->mLife = 100.0f;
+        ASSERT_EQ(observer->Update(), 0) << kind;
+        EXPECT_FLOAT_EQ(observer->mRemovalCountdown, 60.0f);
+        int ticks = 1;
+        while (observer->Update() == 0 && ticks < 2000) ++ticks;
+        // 60 s at 20 steps a second, and the step that drops below 0.
+        EXPECT_NEAR(ticks, 1201, 2) << kind;
+        EXPECT_EQ(scene->FindPerson(id), nullptr) << kind;
+        gridded.erase(std::remove(gridded.begin(), gridded.end(), dog), gridded.end());
+    }
+}
+
 // A bitten person who died fails the rabid dog's incident once its countdown has run out:
 // its dead are taken away, while the bitten who still live stay lying, injured, for the
 // units to treat, and are nobody's incident any more. They used to vanish with the dead,
@@ -217,27 +238,6 @@ TEST_F(DogTest, AFailedRabidDogTakesItsDeadAwayAndLeavesItsInjuredLying) {
     EXPECT_EQ(injured->mSavedInts[0], -1) << "nobody's incident";
     EXPECT_FALSE(passerBy->HasActions());
     EXPECT_EQ(passerBy->mSavedInts[0], -1);
-}
-
-TEST_F(DogTest, AWoundedDogOfEveryKindDiesLiesAMinuteAndIsRemoved) {
-    for (int kind = 0; kind < 3; ++kind) {
-        EPerson* dog = Dog(0, 0);
-        const int32_t id = dog->GetID();
-        std::unique_ptr<EFPDogObserver> observer;
-        if (kind == 0) observer = std::make_unique<EFPObserverRabidDog>(id, 500.0f);
-        if (kind == 1) observer = std::make_unique<EFPObserverHydrophobia>(id, -1, 500.0f);
-        if (kind == 2) observer = std::make_unique<EFPObserverSavageDogs>(id, -1);
-        dog->mLifeState = EPerson::kInjured;
-        dog->mLife = 100.0f;
-        ASSERT_EQ(observer->Update(), 0) << kind;
-        EXPECT_FLOAT_EQ(observer->mRemovalCountdown, 60.0f);
-        int ticks = 1;
-        while (observer->Update() == 0 && ticks < 2000) ++ticks;
-        // 60 s at 20 steps a second, and the step that drops below 0.
-        EXPECT_NEAR(ticks, 1201, 2) << kind;
-        EXPECT_EQ(scene->FindPerson(id), nullptr) << kind;
-        gridded.erase(std::remove(gridded.begin(), gridded.end(), dog), gridded.end());
-    }
 }
 
 TEST_F(DogTest, TheOutbreakNeverBitesAPersonTwiceAndABiteInfects) {
