@@ -82,6 +82,33 @@ bool ReadCount(EArchive& archive, int32_t& count) {
     return !archive.IsDamaged() && count >= 0;
 }
 
+// Passers-by who stand with nothing to do on the place where a unit waits to come in
+// make way for it: the place is tested again every step, and people who had stopped there
+// (a walk ended at the map's edge, a flight that ran out by the entry) would otherwise
+// keep the unit out for the rest of the game. Each walks to the side of the place he
+// stands on, clear of the vehicle; whoever is busy, hurt or the player's is left alone.
+void MakeWayAtEntry(EVehicle& vehicle, const VisVector_cl& place, const VisVector_cl& direction) {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    const float clear = std::max(vehicle.GetRadius(), 100.0f) + 100.0f;
+    VisVector_cl side(-direction.y, direction.x, 0.0f);
+    const float length = std::sqrt(side.x * side.x + side.y * side.y);
+    side = length > 0.0f ? side * (1.0f / length) : VisVector_cl(0.0f, 1.0f, 0.0f);
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+        EPerson* person = Actor::AsPerson(n->GetValue());
+        if (!person || person->mHidden || person->IsMoving() || person->HasActions() || person->mPath ||
+            !person->CanStepAside())
+            continue;
+        const float dx = person->mPosition.x - place.x, dy = person->mPosition.y - place.y;
+        if (dx * dx + dy * dy >= clear * clear) continue;
+        const float towards = dx * side.x + dy * side.y >= 0.0f ? 1.0f : -1.0f;
+        VisVector_cl spot(place.x + side.x * clear * towards, place.y + side.y * clear * towards,
+                          person->mPosition.z, 1.0f);
+        ERouteFinder::Get().FindFreePosition(person, spot, 50.0f, 0.5f);
+        person->MoveToPosition(kPushInterrupt, spot, false);
+    }
+}
+
 } // namespace
 
 // --- Orders ---------------------------------------------------------------------------
@@ -353,6 +380,7 @@ bool EOrderStack::Dispatch(EOrder& order) {
     if (blocked) {
         // Blocked: the vehicle waits hidden at its place; the orders behind go on.
         vehicle->Hide();
+        MakeWayAtEntry(*vehicle, place, VisVector_cl(chosen->mDirX, chosen->mDirY, 0.0f));
         return false;
     }
     // Drones ride along with the vehicles that launch them.

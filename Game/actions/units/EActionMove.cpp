@@ -91,12 +91,18 @@ bool MoveStillThere(const MoveCollidedObject& entry, EGenericObject*& object) {
     return !scene || entry.id < 0 || scene->FindActor(entry.id) == object;
 }
 
-// A vehicle that will not move by itself, which traffic waiting behind would wait for in
-// vain: a wreck, or one that has nothing to do and no path to follow (a parked unit, a car
-// left where its incident stopped it).
+// What will not move by itself, which traffic waiting behind would wait for in vain: a
+// wreck, a vehicle that has nothing to do and no path to follow (a parked unit, a car left
+// where its incident stopped it), or a squad person standing with nothing to do (the
+// player's man stays where he was sent until his next order, and does not step aside).
 bool MoveStandsForGood(const EGenericObject& other) {
+    if (other.IsMoving()) return false;
+    if (other.mType == kActorPerson) {
+        const auto& person = static_cast<const EPerson&>(other);
+        return person.GetRoleType() == EPerson::kRoleSquad && !person.HasActions() && !person.mPath;
+    }
     const EVehicle* vehicle = other.mType == kActorVehicle ? static_cast<const EVehicle*>(&other) : nullptr;
-    if (!vehicle || vehicle->IsMoving()) return false;
+    if (!vehicle) return false;
     return vehicle->mWreck || (!vehicle->mPath && !vehicle->HasActions());
 }
 
@@ -427,8 +433,8 @@ int32_t EActionMove::Blocked(int32_t c) {
     const bool noWay = (c & (kBlockedByObstacle | kBlockedBySearcher | kBlockedByStandstill)) &&
                        ERouteFinder::Get().FoundNoWayLately(mOwner, mOwner->GetLogicalPosition());
     // Traffic that waits behind the car ahead rather than drive round it still drives round
-    // a car that will never move on, once nothing else holds it: the lane would stay shut
-    // for good behind a wreck.
+    // a car or a squad person that will never move on, once nothing else holds it: the lane
+    // would stay shut for good behind a wreck or a firefighter left standing in it.
     EVehicle* vehicle = OwnerVehicle();
     const bool roundStandstill = mCollisionMode == kWaitOnly && c == kBlockedByStandstill &&
                                  mMapPathId >= 0 && vehicle && vehicle->IsCivilVehicle() &&

@@ -31,8 +31,8 @@ public:
     static constexpr int32_t kBlockedByMover = 1;
     static constexpr int32_t kBlockedByObstacle = 2;
     static constexpr int32_t kBlockedBySearcher = 4;
-    // A vehicle that will not move by itself: a wreck, or one left with nothing to do and
-    // no path to follow.
+    // What will not move by itself: a wreck, a vehicle left with nothing to do and no path
+    // to follow, or a squad person standing with nothing to do.
     static constexpr int32_t kBlockedByStandstill = 8;
     // Seconds of free way after which a waiting unit moves on.
     static constexpr float kWaitRelease = 0.6f;

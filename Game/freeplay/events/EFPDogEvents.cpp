@@ -62,6 +62,16 @@ bool DogStandsFree(const EPerson* person) {
            !person->mInVehicle;
 }
 
+// The living persons of the event number no longer carry it.
+void DogLetGoOfTheLiving(int32_t number) {
+    EScene* scene = GetScene();
+    if (!scene || number < 0) return;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* person = Actor::AsPerson(n->GetValue());
+            person && person->mSavedInts[0] == number && person->mLifeState != EPerson::kDead)
+            person->mSavedInts[0] = -1;
+}
+
 } // namespace
 
 namespace fpcommon {
@@ -233,6 +243,10 @@ void EFPRabidDog::Update() {
         return;
     }
     if (mDeathCountdown > 0.0f) return;
+    // The incident has failed and its dead are taken away; the bitten who still live stay
+    // lying where they are, nobody's incident any more, for the units to treat: taken away
+    // with the dead they vanished from under the paramedics' hands.
+    DogLetGoOfTheLiving(number);
     if (!freeplay->RemoveTaggedPersons(number)) return;
     mDogId = -1;
     if (dog) {

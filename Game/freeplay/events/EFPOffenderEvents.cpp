@@ -274,6 +274,21 @@ void EFPSaboteur::Conclude(bool success) {
     Finish(success, true);
 }
 
+void EFPSaboteur::Withdraw() {
+    mSaboteurId = -1;
+    mRunning = false;
+    DropQuietStart();
+}
+
+void EFPSaboteur::MakeOff() {
+    if (EPerson* saboteur = OffenderEventsPerson(mSaboteurId)) {
+        saboteur->ClearActions();
+        if (EPath* escape = OffenderEventsNearestPath("escapepath", saboteur->mPosition, 1e30f))
+            saboteur->SetPath(escape, true, 0.0f, false);
+    }
+    Conclude(false);
+}
+
 int EFPSaboteur::Start(VisVector_cl& position, EGenericObject*& focus, bool /*overLimit*/) {
     if (mSaboteurId >= 0) return 0;
     EScene* scene = GetScene();
@@ -312,12 +327,7 @@ void EFPSaboteur::Update() {
     }
     if (burning > 2) {
         OffenderEventsRemoveObserver(EFPObserverSaboteur::kType);
-        if (saboteur) {
-            saboteur->ClearActions();
-            if (EPath* escape = OffenderEventsNearestPath("escapepath", saboteur->mPosition, 1e30f))
-                saboteur->SetPath(escape, true, 0.0f, false);
-        }
-        Conclude(false);
+        MakeOff();
         return;
     }
     if (saboteur && saboteur->mLifeState == EPerson::kDead) Conclude(false);

@@ -56,6 +56,12 @@ public:
     void Conclude(bool success);
     // The saboteur has disabled more than three vehicles: the event ends as a failure.
     void OnSabotageDone() { Conclude(false); }
+    // He found no vehicle he could reach before he did anything: the quiet start came to
+    // nothing, the event is idle again and off the rating.
+    void Withdraw();
+    // He gives up (his watch ended by the caller): he flees along the nearest escape path
+    // and the event fails.
+    void MakeOff();
 
     int32_t mSaboteurId = -1;
     float mSaboteurTime = 15.0f;

@@ -122,9 +122,11 @@ int EFPObserverRabidDog::Update() {
     const int first = UpdateDog(dog, event ? event->mVictimId : -1, true);
     if (first != 0) return first < 0 ? 0 : 1;
     EPerson* victim = fpobservers::FindPersonById(event ? event->mVictimId : -1);
-    // A bitten person that fell is hurt for good, whatever life its injury started with.
+    // The bites take the victim's health (its life while unhurt; the injured life counts
+    // only once he has fallen). A bitten person that fell is hurt for good, whatever life
+    // its injury started with.
     const bool hurt =
-        victim && (victim->mLife < 0.9f * victim->mMaxLife || victim->mLifeState > EPerson::kHealthy);
+        victim && (victim->mHealth < 0.9f * victim->mMaxHealth || victim->mLifeState > EPerson::kHealthy);
     if (mAttacking && mReportPending && hurt) {
         fpobservers::Announce(event, dog->mPosition, dog);
         dog->mObserverType = 10;

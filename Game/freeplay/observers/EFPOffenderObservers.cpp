@@ -5,6 +5,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
+#include "Game/freeplay/observers/FPObserverCommon.h"
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
@@ -504,11 +505,36 @@ void EFPObserverSaboteur::Reset() {
     if (EPerson* saboteur = OffenderPerson(mWatchedId)) saboteur->PlayIdleAnimation();
 }
 
+void EFPObserverSaboteur::Leave(EPerson* saboteur) {
+    mFinished = true;
+    mTargetVehicleId = -1;
+    auto* event = OffenderEvent<EFPSaboteur>(EFPEventSlot::EFPSaboteur);
+    if (mReportPending) {
+        // Nothing done and nobody the wiser: a passer-by again, who walks on, and the
+        // incident that never showed comes to nothing.
+        saboteur->mSavedInts[0] = -1;
+        saboteur->ClearActions();
+        saboteur->PlayIdleAnimation();
+        fpobservers::ResumeStandardPath(saboteur);
+        if (event && event->mSaboteurId == saboteur->GetID()) event->Withdraw();
+        return;
+    }
+    // Known for what he did: he makes off, as when too much of his work burns.
+    if (event)
+        event->MakeOff();
+    else
+        saboteur->ClearActions();
+}
+
 int EFPObserverSaboteur::Update() {
     EPerson* saboteur = OffenderPerson(mWatchedId);
     if (mFinished || !saboteur || saboteur->mInVehicle || saboteur->mLifeState != EPerson::kHealthy) return 1;
     EScene* scene = GetScene();
     if (!saboteur->HasActions() && mTargetVehicleId != -1) {
+        // His walk ended without his look at the vehicle (cut short, no way on): a try in
+        // vain as much as a walk that brought him no nearer.
+        ++mGivenUp[mTargetVehicleId];
+        mLookDistance = -1.0f;
         mCountdown = mWaitTime;
         saboteur->PushActionWait(kPushInterrupt, mWaitTime + 1.0f);
     }
@@ -518,10 +544,16 @@ int EFPObserverSaboteur::Update() {
             mTargetVehicleId = -1;
             mCountdown = 1e30f;
             EVehicle* chosen = nullptr;
-            int candidates = 0;
+            int candidates = 0, out = 0;
             for (auto& node : scene->mVehicles) {
                 auto* vehicle = dynamic_cast<EVehicle*>(node.GetValue());
                 if (!IsTargetVehicle(vehicle)) continue;
+                // One he walked to in vain as often as he tries one is out of his reach.
+                if (const auto given = mGivenUp.find(vehicle->GetID());
+                    given != mGivenUp.end() && given->second >= kTriesPerVehicle) {
+                    ++out;
+                    continue;
+                }
                 ++candidates;
                 if (os::rand() % candidates == 0) chosen = vehicle;
             }
@@ -530,6 +562,11 @@ int EFPObserverSaboteur::Update() {
                 saboteur->PushActionTag(kPushAppend, "findtarget");
                 mTargetVehicleId = chosen->GetID();
                 mLookDistance = saboteur->GetDistanceTo(chosen);
+            } else if (out > 0) {
+                // Vehicles there are, but none he can get to: he would stand here for the
+                // rest of the game.
+                Leave(saboteur);
+                return 1;
             } else {
                 mCountdown = mWaitTime;
             }
@@ -561,6 +598,7 @@ int EFPObserverSaboteur::OnActionFinished(const char* action, EActionInfo* info)
             // and waits before he looks for one again, instead of searching for the same
             // way for good.
             if (mLookDistance >= 0.0f && distance > mLookDistance - kNoProgress) {
+                ++mGivenUp[vehicle->GetID()];
                 Reset();
                 return 0;
             }

@@ -16,6 +16,9 @@
 
 #include "Game/freeplay/observers/EFPObserver.h"
 
+#include <cstdint>
+#include <map>
+
 class EPerson;
 
 // The observers whose saved body is the base and one finished flag.
@@ -144,9 +147,16 @@ public:
     float mLookDistance = -1.0f;
     // What a walk must bring him nearer by to count.
     static constexpr float kNoProgress = 10.0f;
+    // How often he gives up a vehicle he could not reach before he no longer tries it.
+    static constexpr int kTriesPerVehicle = 2;
+    // The vehicles he walked to in vain, by identifier, and how often (not saved: a loaded
+    // game lets him try them again).
+    std::map<int32_t, int> mGivenUp;
 
 private:
     void Reset();
+    // No vehicle left that he might reach: he goes his way (see the definition).
+    void Leave(EPerson* saboteur);
 };
 
 class EFPObserverSniper : public EFPObserver {

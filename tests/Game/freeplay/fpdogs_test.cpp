@@ -160,10 +160,11 @@ TEST_F(DogTest, TheRabidDogIsMarkedOnceItsVictimLostATenthAndTurnsOnItsShooter) 
     freeplay.AddObserver(observer);
     EActionInfo bite = Info(dog, victim->GetID());
     observer->OnActionStarting("EActionWolfAttack", &bite);
-    victim->mLife = 0.95f * victim->mMaxLife;
+    // The bites take his health, not the life an injured person drains.
+    victim->mHealth = 0.95f * victim->mMaxHealth;
     EXPECT_EQ(observer->Update(), 0);
     EXPECT_EQ(dog->mObserverType, -1);
-    victim->mLife = 0.85f * victim->mMaxLife;
+    victim->mHealth = 0.85f * victim->mMaxHealth;
     EXPECT_EQ(observer->Update(), 0);
     EXPECT_EQ(dog->mObserverType, 10);
     EXPECT_TRUE(rabid->IsRunning()) << "announced";
@@ -233,6 +234,40 @@ TEST_F(DogTest, AWoundedDogOfEveryKindDiesLiesAMinuteAndIsRemoved) {
         EXPECT_EQ(scene->FindPerson(id), nullptr) << kind;
         gridded.erase(std::remove(gridded.begin(), gridded.end(), dog), gridded.end());
     }
+}
+
+// A bitten person who died fails the rabid dog's incident once its countdown has run out:
+// its dead are taken away, while the bitten who still live stay lying, injured, for the
+// units to treat, and are nobody's incident any more. They used to vanish with the dead,
+// from under the paramedics' hands.
+TEST_F(DogTest, AFailedRabidDogTakesItsDeadAwayAndLeavesItsInjuredLying) {
+    EPerson* dog = Dog(0, 0);
+    EPerson* dead = Person(100, 0);
+    EPerson* injured = Person(200, 0);
+    EPerson* passerBy = Person(300, 0);
+    rabid->mDogId = dog->GetID();
+    rabid->SetRunning();
+    const int32_t number = rabid->GetSequenceNumber();
+    ASSERT_TRUE(rabid->IsRunning());
+    ASSERT_GE(number, 0);
+    dead->mSavedInts[0] = injured->mSavedInts[0] = number;
+    dead->mLifeState = EPerson::kDead;
+    injured->mLifeState = EPerson::kInjured;
+    rabid->Update();
+    ASSERT_GT(rabid->mDeathCountdown, 0.0f) << "a dead victim arms the countdown";
+    rabid->Update();
+    EXPECT_TRUE(rabid->IsRunning()) << "while it runs";
+    rabid->mDeathCountdown = 0.0f;
+    rabid->Update();
+    EXPECT_FALSE(rabid->IsRunning());
+    EXPECT_EQ(CountFinished(false), 1);
+    EXPECT_EQ(rabid->mDogId, -1);
+    EXPECT_TRUE(dead->IsCurrentAction("EActionDeleteOwner")) << "the dead are taken away";
+    EXPECT_FALSE(injured->IsCurrentAction("EActionDeleteOwner")) << "the injured lie on";
+    EXPECT_EQ(injured->mLifeState, EPerson::kInjured);
+    EXPECT_EQ(injured->mSavedInts[0], -1) << "nobody's incident";
+    EXPECT_FALSE(passerBy->HasActions());
+    EXPECT_EQ(passerBy->mSavedInts[0], -1);
 }
 
 TEST_F(DogTest, TheOutbreakNeverBitesAPersonTwiceAndABiteInfects) {

@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
 #include "Game/objects/ActionRegistry.h"
@@ -785,6 +786,98 @@ TEST_F(OffenderTest, AnUnreachableVehicleCostsTheSaboteurOneSearchAtATimeUntilHe
     EXPECT_GE(router.requests.size(), 2u) << "he tries the vehicle again after his wait";
     EXPECT_LE(router.requests.size(), size_t(seconds / waitTime) + 1);
     EXPECT_EQ(vehicle->mDefective, false);
+    freeplay.mObservers.clear();
+}
+
+// A saboteur who can reach none of the vehicles there are, each tried twice in vain, no
+// longer stands about for the rest of the game. One who did nothing yet is a passer-by
+// again and his incident, never seen, comes to nothing and off the rating; one known for
+// his work makes off along the escape path and his incident fails.
+TEST_F(OffenderTest, ASaboteurWhoCanReachNoVehicleGoesHisWay) {
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known ? "known for his work" : "nothing done yet");
+        auto& event = Install<EFPSaboteur>(EFPEventSlot::EFPSaboteur);
+        freeplay.mEvents.push_back(std::move(owned.back()));
+        owned.pop_back();
+        event.mWaitTime = 10.0f;
+        event.mWorth = 20.0f;
+        actiontest::FakeRouter router;
+        EPerson* saboteur = Person(0, 0);
+        for (int i = 0; i < 20; ++i)
+            router.Script(saboteur, {ERouterSearch::kComputing, ERouterSearch::kFailed});
+        EPath* escape = Path(u"escapepath_west", 3000);
+        escape->Refresh(true);
+        auto* vehicle = new EVehicle();
+        vehicle->mID = nextId++;
+        Place(vehicle, 2000, 0);
+        vehicle->SetVehicleType(1);
+        ASSERT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1);
+        ASSERT_EQ(event.mSaboteurId, saboteur->GetID());
+        auto* observer = static_cast<EFPObserverSaboteur*>(Observer(EFPObserverSaboteur::kType));
+        ASSERT_NE(observer, nullptr);
+        observer->mReportPending = !known;
+        const int32_t number = event.GetSequenceNumber();
+        freeplay.UpdateLevelState();
+        EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 20.0f);
+        int step = 0;
+        for (; step < 120 * 20 && Observer(EFPObserverSaboteur::kType); ++step) {
+            freeplay.UpdateObservers();
+            event.Update();
+            if (saboteur->GetActionList()) saboteur->GetActionList()->Update();
+            ERouteFinder::Get().Update(1);
+        }
+        EXPECT_EQ(Observer(EFPObserverSaboteur::kType), nullptr) << "he still looks for a vehicle";
+        EXPECT_EQ(router.requests.size(), 2u) << "the vehicle is tried twice";
+        EXPECT_FALSE(vehicle->mDefective);
+        EXPECT_FALSE(event.IsRunning());
+        EXPECT_EQ(event.mSaboteurId, -1) << "free to start again";
+        freeplay.UpdateLevelState();
+        EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 0.0f);
+        const auto& log = freeplayDisplay.log;
+        const bool failed = std::any_of(log.begin(), log.end(), [](const std::string& e) {
+            return e.rfind("ticker ID_FREEPLAY_EVENT_FAILED", 0) == 0;
+        });
+        if (known) {
+            EXPECT_EQ(saboteur->mPath, escape) << "he makes off";
+            EXPECT_EQ(saboteur->mSavedInts[0], number);
+            EXPECT_TRUE(failed);
+        } else {
+            EXPECT_EQ(saboteur->mPath, nullptr);
+            EXPECT_EQ(saboteur->mSavedInts[0], -1) << "nobody's incident";
+            EXPECT_FALSE(failed) << "an incident nobody saw does not fail";
+        }
+        freeplayDisplay.log.clear();
+        Drop(vehicle);
+        Drop(saboteur);
+        scene->RemoveActor(escape);
+        freeplay.mObservers.clear();
+    }
+}
+
+// A walk to the vehicle that ends short of it without his look (cut short: his actions
+// cleared on the way) is a try in vain too: he stood by the map's edge, walking off
+// towards the same two vehicles for the rest of a game without ever reaching them.
+TEST_F(OffenderTest, ASaboteurWhoseWalksAreCutShortGivesUpTheVehicleToo) {
+    actiontest::FakeRouter router;
+    EPerson* saboteur = Person(0, 0);
+    for (int i = 0; i < 20; ++i) router.Script(saboteur, {ERouterSearch::kComputing});
+    auto* vehicle = new EVehicle();
+    vehicle->mID = nextId++;
+    Place(vehicle, 2000, 0);
+    vehicle->SetVehicleType(1);
+    auto* observer = new EFPObserverSaboteur(saboteur->GetID(), 30.0f, 10.0f, 60.0f);
+    freeplay.AddObserver(observer);
+    int walks = 0;
+    for (int step = 0; step < 120 * 20 && Observer(EFPObserverSaboteur::kType); ++step) {
+        freeplay.UpdateObservers();
+        if (saboteur->HasAction("EActionFindPath")) {
+            ++walks;
+            saboteur->ClearActions();
+        }
+        if (saboteur->GetActionList()) saboteur->GetActionList()->Update();
+    }
+    EXPECT_EQ(Observer(EFPObserverSaboteur::kType), nullptr) << "he still walks off towards it";
+    EXPECT_EQ(walks, EFPObserverSaboteur::kTriesPerVehicle);
     freeplay.mObservers.clear();
 }
 

@@ -484,6 +484,49 @@ TEST_F(OrderStackTest, ABlockedPlaceKeepsTheVehicleHiddenUntilFree) {
     EXPECT_EQ(stack.GetPending().size(), 1u);
 }
 
+// Passers-by who stopped on a unit's entry place with nothing to do (a walk that ended at
+// the map's edge) make way for it, to the side of the place, clear of the vehicle: they
+// kept an ambulance hidden at the west entry for the rest of a game. Whoever is on his way,
+// busy, hurt or the player's is left alone; the unit comes once the place is free.
+TEST_F(OrderStackTest, PassersByStandingOnTheEntryPlaceMakeWayForTheUnit) {
+    orders.interface = true;
+    const BLWString truck = VehiclePrototype("truck", 7);
+    const BLWString walker = PersonPrototype("walker");
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    auto person = [&](float x, float y, int role) {
+        auto* p = new EPerson(GetPrototypeManager()->GetPrototype(walker), false);
+        p->SetRole(role, false);
+        p->mPosition = VisVector_cl(x, y, 0.0f, 1.0f);
+        return static_cast<EPerson*>(scene->AddActor(p, false));
+    };
+    EPerson* idle = person(40.0f, 0.0f, EPerson::kRoleCivilian);
+    EPerson* walking = person(0.0f, 30.0f, EPerson::kRoleCivilian);
+    walking->SetMoving(true);
+    EPerson* hurt = person(-20.0f, 10.0f, EPerson::kRoleCivilian);
+    hurt->mLifeState = EPerson::kInjured;
+    EPerson* squad = person(10.0f, 40.0f, EPerson::kRoleSquad);
+    EPerson* far = person(2000.0f, 10.0f, EPerson::kRoleCivilian);
+    blocker.blocked = true;
+    stack.InternalPush(Order(truck), 0);
+    stack.Update(0.05f);
+    ASSERT_EQ(VehicleCount(), 1);
+    EVehicle* waiting = LastVehicle();
+    ASSERT_TRUE(waiting->mHidden);
+    auto* walk = dynamic_cast<EActionFindPath*>(idle->GetCurrentAction());
+    ASSERT_NE(walk, nullptr) << "he stays on the place";
+    const float dx = walk->mTargetPosition.x - 10.0f, dy = walk->mTargetPosition.y - 10.0f;
+    EXPECT_GT(std::sqrt(dx * dx + dy * dy), std::max(waiting->GetRadius(), 100.0f) + 50.0f)
+        << "he walks clear of the vehicle's place";
+    EXPECT_GT(walk->mTargetPosition.x, 0.0f) << "on the side he stood";
+    for (EPerson* p : {walking, hurt, squad, far}) EXPECT_FALSE(p->HasActions());
+    stack.Update(0.05f);
+    EXPECT_EQ(idle->GetActionList()->GetCount(), 1) << "one walk off the place, not one a step";
+    blocker.blocked = false;
+    stack.Update(0.05f);
+    EXPECT_FALSE(waiting->mHidden);
+    EXPECT_TRUE(stack.GetPending().empty());
+}
+
 // A waiting vehicle that was moved while hidden away (an order given to it by a script)
 // still comes out at its entry point, not where the move left it.
 TEST_F(OrderStackTest, AWaitingVehicleMovedWhileHiddenComesOutAtItsEntryPoint) {

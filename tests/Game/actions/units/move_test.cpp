@@ -494,6 +494,61 @@ TEST_F(MoveTest, TrafficWaitingInLineDrivesRoundACarThatWillNeverMoveOn) {
     scene->get()->RemoveActor(road);
 }
 
+// The busy street's cars wait behind whoever stands in their lane, except a squad person
+// left standing there with nothing to do: the player's man stays where he was sent and does
+// not step aside, and the lane would be shut for good. One at work there, one walking
+// through and a passer-by they wait for.
+TEST_F(MoveTest, TrafficWaitingInLineDrivesRoundASquadPersonLeftStandingInTheLane) {
+    auto* road = new EPath();
+    road->mID = 71;
+    EPolygon points;
+    points.AddPoint(0, 0, 0, false);
+    points.AddPoint(4000, 0, 0, false);
+    road->SetPoints(points);
+    road->Refresh(true);
+    road->mCollisionMode = EPath::kCollisionStop;
+    ASSERT_EQ(scene->get()->AddActor(road, false), road);
+    struct Row {
+        const char* what;
+        int role;
+        std::function<void(EPerson& person)> make;
+        bool detours;
+    } rows[] = {
+        {"a squad person with nothing to do", EPerson::kRoleSquad, [](EPerson&) {}, true},
+        {"a squad person at work", EPerson::kRoleSquad,
+         [](EPerson& person) { person.PushActionWait(kPushAppend, 30.0f); }, false},
+        {"a squad person walking across", EPerson::kRoleSquad,
+         [](EPerson& person) { person.SetMoving(true); }, false},
+        {"a passer-by standing", EPerson::kRoleCivilian, [](EPerson&) {}, false},
+    };
+    int32_t id = 80;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        shapes.clear();
+        EVehicle* car = AddVehicle(VProto(0), id++);
+        car->SetSpeed(10.0f);
+        ASSERT_TRUE(car->IsCivilVehicle());
+        EPerson* person = Add(Proto(row.role), id++);
+        row.make(*person);
+        Obstacle(person);
+        ASSERT_NE(car->PushActionMoveAlongPath(kPushAppend, road, true), nullptr);
+        auto* move = static_cast<EActionMove*>(car->GetCurrentAction());
+        ASSERT_EQ(move->mCollisionMode, EActionMove::kWaitOnly);
+        if (row.detours) {
+            EXPECT_EQ(Step(car), kActionFinished);
+            EXPECT_TRUE(car->IsCurrentAction("EActionFindPath")) << "the detour runs next";
+        } else {
+            EXPECT_EQ(Step(car), kActionContinue);
+            EXPECT_TRUE(move->mWaiting);
+        }
+        car->GetActionList()->Clear();
+        person->GetActionList()->Clear();
+        person->SetMoving(false);
+    }
+    shapes.clear();
+    scene->get()->RemoveActor(road);
+}
+
 // A walker held at one spot whose detour found no way (its search failed, or stopped at its
 // limits) waits there for the way to clear: another detour from the same spot would search
 // in vain again, and such walkers and cars kept the route finder's list full. After the
