@@ -63,17 +63,6 @@ protected:
             return ::testing::AssertionFailure() << name << " was refused: " << given.message();
         return ::testing::AssertionSuccess();
     }
-    // The same by the dispatch, for an order the player's clicks do not give yet (each use
-    // says why).
-    ::testing::AssertionResult DispatchWhenIdle(GameApp& app, const char* name, EGenericObject* unit,
-                                                Actor* target) {
-        if (!unit) return ::testing::AssertionFailure() << "no unit for " << name;
-        if (!Play(app, 30.0f, [&] { return unit->IsIdle(); }))
-            return ::testing::AssertionFailure() << "the unit did not come to rest for " << name;
-        if (!freeplaytest::OrderByDispatchUntilClickable(name, unit, target))
-            return ::testing::AssertionFailure() << name << " was refused";
-        return ::testing::AssertionSuccess();
-    }
     // The squad's persons of a kind, in the scene's order.
     static std::vector<EPerson*> Squad(bool (*kind)(const EPerson&)) {
         std::vector<EPerson*> found;
@@ -235,9 +224,7 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     ASSERT_TRUE(OrderWhenIdle(app, "Heal", medic2, cameraman));
     ASSERT_TRUE(Play(app, 60.0f, [&] { return (cameraman->mTreated && medic2->IsIdle()) || failed(); }))
         << "treated " << int(cameraman->mTreated) << ", life " << cameraman->mLife;
-    // The pointer over the treated cameraman offers a move, not lifting him (the bar hides
-    // its button): by the dispatch until a click gives it.
-    ASSERT_TRUE(DispatchWhenIdle(app, "Lift", medic2, cameraman));
+    ASSERT_TRUE(OrderWhenIdle(app, "Lift", medic2, cameraman));
     ASSERT_TRUE(
         Play(app, 30.0f, [&] { return medic2->mCarriedPersonId == cameraman->GetID() && medic2->IsIdle(); }));
     ASSERT_TRUE(OrderWhenIdle(app, "PutInCar", medic2, smallAmbulance));

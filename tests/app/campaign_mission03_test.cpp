@@ -24,7 +24,9 @@ namespace {
 
 class CampaignMission03 : public freeplaytest::FreeplayGame {
 protected:
-    CampaignMission03() : FreeplayGame("m03play", 0.05f, 1) {}
+    // On the frames' clock: the bars of the opening's film scene go as its frames go (by the
+    // wall clock the world took no click for the first minute of a fast headless game).
+    CampaignMission03() : FreeplayGame("m03play", 0.05f, 1, true) {}
 };
 
 TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
@@ -143,9 +145,7 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
         << "the engineer did not run to the switch";
     EXPECT_TRUE(engineer->IsHealthy());
     // The player has him work it: the gas goes off and its area with it.
-    // A click where the game's own pick finds the engineer selects nobody on this map: the
-    // order goes to the dispatch until the click selects him.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Use", engineer, gasSwitch));
+    ASSERT_TRUE(freeplaytest::Order("Use", engineer, gasSwitch));
     EXPECT_TRUE(RunUntil(app, 40.0f, [&] { return mission->mGasOff; }))
         << "the engineer did not close the gas";
     EXPECT_EQ(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);

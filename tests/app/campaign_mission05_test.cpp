@@ -73,9 +73,11 @@ protected:
             if (burning() != aimed) {
                 aimed = burning();
                 for (EVehicle* boat : crew)
-                    // Once the second boat is brought in, a click on the first, where the view's
-                    // ray meets it, selects nobody: by the dispatch until that click selects it.
-                    if (!freeplaytest::OrderByDispatchUntilClickable("Extinguish", boat, aimed)) return -1;
+                    if (::testing::AssertionResult given = freeplaytest::Order("Extinguish", boat, aimed);
+                        !given) {
+                        ADD_FAILURE() << given.message();
+                        return -1;
+                    }
             }
             RunUntil(app, 10.0f, [] { return false; });
         }
@@ -454,9 +456,7 @@ TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay)
     ASSERT_NE(man, nullptr);
     EXPECT_TRUE(man->IsDrowning());
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return diver->IsIdle(); }));
-    // A click on the swimming diver selects nobody: by the dispatch until it does.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Lift", diver, man))
-        << "the diver is not offered the drowning man";
+    ASSERT_TRUE(freeplaytest::Order("Lift", diver, man)) << "the diver is not offered the drowning man";
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return diver->mCarriedPersonId == man->GetID(); }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
         << man->mPosition.x << " " << man->mPosition.y;
@@ -477,8 +477,7 @@ TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay)
     // Sent to the south quay, the diver swims him there and lays him down on it.
     const VisVector_cl quay(diver->mPosition.x, mediagen::kMission05RiverY0 - 150.0f, diver->mPosition.z,
                             1.0f);
-    // The unit bar hides while the diver swims with the man: by the dispatch.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("MoveTo", diver, quay));
+    ASSERT_TRUE(freeplaytest::Order("MoveTo", diver, quay));
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return diver->mCarriedPersonId == -1 && man->mHolderId == -1; }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << " still holds him";
     const VisVector_cl laid = man->mPosition;

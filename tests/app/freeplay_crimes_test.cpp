@@ -269,10 +269,13 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
         return (car = freeplaytest::FindSquadVehicleOf(scene, u"patrolcar")) != nullptr;
     }));
+    // The time since the car came, on the game's clock: the player's clicks run frames too.
+    const float start = Game::Current()->GetGameTime();
     float t = 0.0f;
     auto frame = [&] {
-        t += 0.5f;
-        return app.RunFrame();
+        const bool running = app.RunFrame();
+        t = Game::Current()->GetGameTime() - start;
+        return running;
     };
     // The car after him: sent again to the street by where he runs now until it stops
     // within reach of him; then its officers get out.
@@ -305,11 +308,11 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     bool held = false;
     while (t < 300.0f && event->IsRunning() && !held) {
         for (EPerson* officer : officers)
-            // The order click on the running thief: at the test's frames he has left the
-            // pixel by the frame the pointer comes to rest there (the click then offers a
-            // move). By the dispatch until the hands lead a runner.
+            // The order click on the running thief, aimed where he will be; one that missed
+            // him is given again.
             if (officer->HasNoActions() && CrimesPerson(thiefId))
-                freeplaytest::OrderByDispatchUntilClickable("Arrest", officer, thief);
+                if (::testing::AssertionResult given = freeplaytest::Order("Arrest", officer, thief); !given)
+                    std::printf("crimes: arrest not given: %s\n", given.message());
         ASSERT_TRUE(frame());
         held = CrimesPerson(thiefId) && thief->mHolderId != -1;
         for (EPerson* officer : officers) held = held || officer->mLedObjectId == thiefId;

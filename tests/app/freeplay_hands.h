@@ -146,6 +146,13 @@ inline bool CloseHelpPage() {
     return Hands().Click(r) && Hands().Frames(2);
 }
 
+// Frames while the world takes no clicks (a film scene with its bars, the game stood still):
+// a player waits for it to come back. False when it never did or the game ended.
+inline bool WaitForTheWorld() {
+    EScene* scene = GetScene();
+    return !scene || Hands().Until(2400, [] { return GetScene() && !GetScene()->IsWorldInputBlocked(); });
+}
+
 // The camera brought over the world point as a player brings it: a click on the radar when
 // the point is far off, then the camera keys until it lies in the middle part of the window
 // (or, where the camera goes no further, anywhere clear of the panels). False, with the way
@@ -219,40 +226,50 @@ inline EGenericObject* StillThere(int32_t id) {
     return GetScene() ? GetScene()->FindObject(id) : nullptr;
 }
 
-// Where a player clicks on an object he sees: a point of its figure the pointer meets first
-// (not a tree, a house or a mate in front of it), the camera moved a little sideways when it
-// does not show. False when it never shows or left the map.
+// A point of the object's figure the pointer meets first from where the camera stands
+// now (not a tree, a house or a mate in front of it), its world point in `world` when
+// asked; false when none does. No frame runs.
+inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl* world = nullptr) {
+    if (!object) return false;
+    std::vector<VisVector_cl> aims;
+    // At a burning house or car a player points at the flames: the parts that burn first.
+    for (const EFireObject* fire : object->mFireChildren)
+        if (fire && fire->IsBurning()) aims.push_back(fire->mPosition);
+    // High up first: looking down, that shows above whoever stands in front of it; a
+    // person lying on the ground shows only low down.
+    for (float up : {0.85f, 0.6f, 0.35f, 0.15f}) {
+        VisVector_cl at = (object->mBoxMin + object->mBoxMax) * 0.5f;
+        at.z = object->mBoxMin.z + (object->mBoxMax.z - object->mBoxMin.z) * up;
+        aims.push_back(at);
+    }
+    const bool person = object->GetType() == kActorPerson;
+    for (float up : {person ? 90.0f : 60.0f, 140.0f, 40.0f, 15.0f, 5.0f})
+        aims.emplace_back(object->mPosition.x, object->mPosition.y, object->mPosition.z + up, 1.0f);
+    for (const VisVector_cl& at : aims) {
+        float sx = 0.0f, sy = 0.0f;
+        if (!Aimable(at, sx, sy)) continue;
+        // The window's pointer stands on whole pixels: the ray is tried where it goes.
+        sx = std::round(sx), sy = std::round(sy);
+        if (PointsAt(sx, sy, object)) {
+            x = sx, y = sy;
+            if (world) *world = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a player clicks on an object he sees: a point of its figure the pointer meets first,
+// the camera moved a little sideways when it does not show. False when it never shows or
+// left the map.
 inline bool Seen(const EGenericObject* object, float& x, float& y) {
     if (!object) return false;
     const int32_t id = object->GetID();
-    const bool person = object->GetType() == kActorPerson;
     for (int tries = 0; tries < 8; ++tries) {
         if (!(object = StillThere(id)) || !WaitUntilStill((object->mBoxMin + object->mBoxMax) * 0.5f) ||
             !(object = StillThere(id)))
             return false;
-        std::vector<VisVector_cl> aims;
-        // At a burning house or car a player points at the flames: the parts that burn first.
-        for (const EFireObject* fire : object->mFireChildren)
-            if (fire && fire->IsBurning()) aims.push_back(fire->mPosition);
-        // High up first: looking down, that shows above whoever stands in front of it; a
-        // person lying on the ground shows only low down.
-        for (float up : {0.85f, 0.6f, 0.35f, 0.15f}) {
-            VisVector_cl at = (object->mBoxMin + object->mBoxMax) * 0.5f;
-            at.z = object->mBoxMin.z + (object->mBoxMax.z - object->mBoxMin.z) * up;
-            aims.push_back(at);
-        }
-        for (float up : {person ? 90.0f : 60.0f, 140.0f, 40.0f, 15.0f, 5.0f})
-            aims.emplace_back(object->mPosition.x, object->mPosition.y, object->mPosition.z + up, 1.0f);
-        for (const VisVector_cl& at : aims) {
-            float sx = 0.0f, sy = 0.0f;
-            if (!Aimable(at, sx, sy)) continue;
-            // The window's pointer stands on whole pixels: the ray is tried where it goes.
-            sx = std::round(sx), sy = std::round(sy);
-            if (PointsAt(sx, sy, object)) {
-                x = sx, y = sy;
-                return true;
-            }
-        }
+        if (AimAt(object, x, y)) return true;
         // Hidden: a step aside, then the view turned.
         struct Look {
             const char* key;
@@ -264,6 +281,26 @@ inline bool Seen(const EGenericObject* object, float& x, float& y) {
             return false;
     }
     return false;
+}
+
+// Where a player clicks on a moving object (a walker, a man running off) for his click to
+// land on it `frames` frames from now, when the click is judged: a point of its figure, led
+// along the way it went over the frame the hands look at it. The game's frames here are far
+// longer than a screen's, so the hand aims ahead as a player's hand that follows him does.
+// False when it left the map or does not show.
+inline bool LeadAt(int32_t id, int frames, float& x, float& y) {
+    EGenericObject* object = StillThere(id);
+    if (!object) return false;
+    const VisVector_cl before = object->mPosition;
+    if (!Hands().Frames(1) || !(object = StillThere(id))) return false;
+    VisVector_cl at;
+    if (!AimAt(object, x, y, &at)) return false;
+    VisVector_cl ahead = at + (object->mPosition - before) * float(frames);
+    ahead.w = 1.0f;
+    float lx = 0.0f, ly = 0.0f;
+    if (!Aimable(ahead, lx, ly)) return false;
+    x = std::round(lx), y = std::round(ly);
+    return true;
 }
 
 // The object brought into view and found on the screen as a player finds it: the camera
@@ -295,6 +332,11 @@ inline ::testing::AssertionResult Find(const EGenericObject* object, float& x, f
            << (playerinput::OverInterface(sx, sy) ? " (under a panel)" : "");
 }
 
+// Whether an object went farther than a stumble between two looks at it.
+inline bool Moved(const VisVector_cl& before, const VisVector_cl& after) {
+    return std::hypot(after.x - before.x, after.y - before.y) > 2.0f;
+}
+
 // The unit alone selected by a left click on it (nothing clicked when it is selected alone
 // already).
 inline ::testing::AssertionResult Select(EGenericObject* unit) {
@@ -308,9 +350,23 @@ inline ::testing::AssertionResult Select(EGenericObject* unit) {
     float x = 0.0f, y = 0.0f;
     // Somebody who walks in front of the unit as the button goes down takes the click: a
     // player looks again and clicks once more.
-    for (int tries = 0; tries < 3; ++tries) {
+    for (int tries = 0, waits = 0; tries < 3; ++tries) {
+        const VisVector_cl before = unit->mPosition;
         if (::testing::AssertionResult found = Find(unit, x, y); !found)
             return ::testing::AssertionFailure() << "the unit " << id << " to select: " << found.message();
+        // One on his way whom the click missed: the next is aimed where he will be when it is
+        // judged, at its release three frames on.
+        if (EGenericObject* walking = StillThere(id);
+            tries > 0 && walking && Moved(before, walking->mPosition))
+            LeadAt(id, 3, x, y);
+        // A film scene came up (its bars, the world taking no clicks): the player waits for
+        // it to end and looks for the unit again.
+        if (GetScene()->IsWorldInputBlocked() && waits++ < 2) {
+            if (!CloseHelpPage() || !WaitForTheWorld())
+                return ::testing::AssertionFailure() << "the world took no clicks to select the unit " << id;
+            --tries;
+            continue;
+        }
         Trace("select " + std::to_string(id) + ": " + RayText(x, y));
         if (!Hands().Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
         if (!(unit = StillThere(id)))
@@ -441,6 +497,7 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
         return ::testing::AssertionFailure() << "no running game with a command bar";
     // The target is looked up anew after each frame the hands run: it may leave the map.
     const int32_t targetId = target ? target->GetID() : -1;
+    const int32_t unitId = unit ? unit->GetID() : -1;
     if (::testing::AssertionResult selected = Select(unit); !selected)
         return ::testing::AssertionFailure() << name << ": " << selected.message();
     playerinput::Player& hands = Hands();
@@ -474,7 +531,10 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
     // The click on the target once the pointer rests on it (a running man is followed):
     // pressed where the pointer stands when the bar's pick there is the target.
     auto pressOnTarget = [&](float x, float y, playerinput::Button which) -> ::testing::AssertionResult {
+        bool missed = false;
         for (int tries = 0; tries < 6; ++tries) {
+            const EGenericObject* was = target ? StillThere(targetId) : nullptr;
+            const VisVector_cl before = was ? was->mPosition : VisVector_cl();
             if (!hands.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
             EGenericObject* still = target ? StillThere(targetId) : nullptr;
             if ((!target || (still && (bar->GetTargetObject() == still || PointsAt(x, y, still)))) &&
@@ -483,10 +543,26 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
                     return ::testing::AssertionFailure() << "the game ended";
                 return ::testing::AssertionSuccess();
             }
+            // A man on the run has left the pixel by now: the press goes where he will be when
+            // it is judged, after the pointer's move there.
+            if (was && still && Moved(before, still->mPosition) && LeadAt(targetId, 2, x, y)) {
+                Trace(std::string("the lead click of ") + name + ": " + RayText(x, y));
+                const EGenericObject* doer = StillThere(unitId);
+                const bool wasFree = doer && doer->HasNoActions();
+                if (!hands.MoveTo(x, y) || !hands.ButtonDown(which) || !hands.ButtonUp(which) ||
+                    !hands.Frames(1))
+                    return ::testing::AssertionFailure() << "the game ended";
+                // The unit sets off when the click met him; else the player clicks again.
+                if (!wasFree || !(doer = StillThere(unitId)) || !doer->HasNoActions())
+                    return ::testing::AssertionSuccess();
+                missed = true;
+            }
             if (::testing::AssertionResult found = aim(x, y); !found)
                 return ::testing::AssertionFailure() << name << " lost its target: " << found.message();
         }
         ECommand* armed = bar->GetArmedCommand();
+        if (missed)
+            return ::testing::AssertionFailure() << name << ": the clicks ahead of the runner missed him";
         return ::testing::AssertionFailure()
                << name << ": the pointer never rested on the target with the order (" << RayText(x, y)
                << " offers " << (armed ? armed->GetName().GetText() : "nothing") << ")";
@@ -518,7 +594,14 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
     float x = 0.0f, y = 0.0f;
     if (::testing::AssertionResult found = aim(x, y); !found)
         return ::testing::AssertionFailure() << name << " (" << why << ") on its target: " << found.message();
+    const EGenericObject* was = target ? StillThere(targetId) : nullptr;
+    const VisVector_cl before = was ? was->mPosition : VisVector_cl();
     if (!hands.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
+    // A man on the run is not there by the time the pointer rests: the click goes where he
+    // will be, and gives what applies on him there.
+    if (EGenericObject* still = was ? StillThere(targetId) : nullptr;
+        still && Moved(before, still->mPosition) && !bar->IsArmedCommand(name))
+        return pressOnTarget(x, y, q4_leftclicksystem.GetBool() ? playerinput::kLeft : playerinput::kRight);
     if (!hands.Until(8, [&] { return bar->IsArmedCommand(name); })) {
         // The pointer over the target offered another order: the bar now keeps a button for
         // the one passed over there, as a player finds it after a look at the target.

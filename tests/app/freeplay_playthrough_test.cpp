@@ -227,9 +227,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_TRUE(RunUntil(
         app, 30.0f, [&] { return hoseman->IsIdle() && hoseman->mEquipment == int32_t(equipment::kHose); }))
         << "equipment " << hoseman->mEquipment;
-    // The pointer over the hydrant offers cooling, not coupling the hose (the bar hides the
-    // coupling's button): by the dispatch until a click couples it.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("AttachFireHose", hoseman, hydrant));
+    ASSERT_TRUE(Order("AttachFireHose", hoseman, hydrant));
     EXPECT_TRUE(RunUntil(app, 90.0f, [&] { return hoseman->mHose != nullptr; }))
         << "the hose man at " << hoseman->mPosition.x << " " << hoseman->mPosition.y << ", the hydrant at "
         << hydrant->mPosition.x << " " << hydrant->mPosition.y;
@@ -255,9 +253,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     // pointer over a patient under treatment offers no second treatment, and the one who
     // treats him (the nearest) carries him off then.
     if (!victim->mBeingTreated && !victim->mTreated) {
-        // The pointer over the untreated victim offers lifting him, not the treatment (the
-        // bar hides its button): the treatment goes to the dispatch until a click gives it.
-        ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Heal", medic, victim));
+        ASSERT_TRUE(Order("Heal", medic, victim));
     } else {
         float nearest = 0.0f;
         EPerson* treating = nullptr;

@@ -136,11 +136,8 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
         for (EPerson* o : officers)
             if (std::find(shooting.begin(), shooting.end(), o) == shooting.end() &&
                 WeaponDistance2D(o->mPosition, culprit()->mPosition) < 1200.0f) {
-                // The order click on the running man: at the test's quarter-second frames he
-                // has left the pixel by the frame the pointer comes to rest there, where the
-                // click then offers a move. By the dispatch until the hands lead a runner.
-                EXPECT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Shoot", o, culprit()))
-                    << "the order is accepted on the armed culprit";
+                // The order click on the running man, aimed where he will be.
+                EXPECT_TRUE(Order("Shoot", o, culprit())) << "the order is accepted on the armed culprit";
                 shooting.push_back(o);
             }
         return culprit()->mLifeState != EPerson::kHealthy;
