@@ -102,7 +102,7 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
         if (!r.file.IsEmpty()) sounds.emplace_back(r.file.ToNarrow().GetText());
     });
     // Walkers out on the town's paths, the rough-looking ones among them.
-    ASSERT_TRUE(RunUntil(app, 60.0f, [] { return false; }) || true);
+    ASSERT_TRUE(RunFor(app, 60.0f));
 
     for (const CrimeCase& c : kCrimes) {
         const std::string name = BLString(c.className).GetText();
@@ -221,7 +221,7 @@ TEST_F(FreeplayCrimes, AFleeingCulpritLeftAloneTakesTheBestPartOfAMinuteToGetAwa
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
-    ASSERT_TRUE(RunUntil(app, 60.0f, [] { return false; }) || true);
+    ASSERT_TRUE(RunFor(app, 60.0f));
     EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPPickpocketing");
     ASSERT_NE(event, nullptr);
     ASSERT_TRUE(CrimesStartFlight(app, event));
@@ -251,7 +251,7 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
-    ASSERT_TRUE(RunUntil(app, 60.0f, [] { return false; }) || true);
+    ASSERT_TRUE(RunFor(app, 60.0f));
     EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPPickpocketing");
     ASSERT_NE(event, nullptr);
     // The player has the patrol car bought and ordered, its order waiting for the street he

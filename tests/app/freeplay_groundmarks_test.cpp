@@ -26,7 +26,7 @@ TEST_F(FreeplayGroundMarks, BloodScorchAndPrintsLieOnTheGroundInView) {
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EScene* scene = GetScene();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(RunUntil(app, 20.0f, [] { return false; }) || true);
+    ASSERT_TRUE(RunFor(app, 20.0f));
 
     // The walker nearest the start camera's crossing.
     const VisVector_cl near(-2000, 400, 0, 1);
@@ -56,7 +56,7 @@ TEST_F(FreeplayGroundMarks, BloodScorchAndPrintsLieOnTheGroundInView) {
         scene->AddPrint(std::move(print));
     }
     // The spot grows for a few seconds.
-    ASSERT_TRUE(RunUntil(app, 6.0f, [] { return false; }) || true);
+    ASSERT_TRUE(RunFor(app, 6.0f));
     EXPECT_FALSE(scene->mBloodSpots.empty());
     EXPECT_FALSE(scene->mDirtspots.empty());
     EXPECT_GE(scene->mPrints.size(), 8u);

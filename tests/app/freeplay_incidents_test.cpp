@@ -264,7 +264,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             << line << ": every section has the keys its event needs";
 
     // Walkers and cars out on the town's paths.
-    ASSERT_TRUE(RunUntil(app, 90.0f, [] { return false; }) || true);
+    ASSERT_TRUE(RunFor(app, 90.0f));
 
     // The hostage taking first, before the incidents started below can scare its taker off
     // his way: he walks to the flat and in, and the event is announced once he holds its
@@ -504,7 +504,7 @@ TEST_F(FreeplayIncidents, ANegotiatorGetsTheHostageTakerAGetawayCarHeDrivesOffIn
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
     ASSERT_NE(freeplay, nullptr);
-    ASSERT_TRUE(RunUntil(app, 90.0f, [] { return false; }) || true);
+    ASSERT_TRUE(RunFor(app, 90.0f));
     EFPEvent* hostageTaking = freeplaytest::FindEventOfClass(freeplay, u"EFPHostageTaking");
     ASSERT_NE(hostageTaking, nullptr);
     int taken = hostageTaking->IsRunning() ? 1 : 0;

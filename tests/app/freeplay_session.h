@@ -131,6 +131,12 @@ protected:
         }
         return done();
     }
+    // Frames for the time given; false only when the game stopped running before it was up.
+    bool RunFor(GameApp& app, float seconds) {
+        for (float t = 0.0f; t < seconds; t += mFrame)
+            if (!app.RunFrame()) return false;
+        return true;
+    }
 
     // A picture of the screen as the player sees it now, kept as <name>.xwd in the shot
     // folder (a window dump: "ffmpeg -i <name>.xwd <name>.png" shows it); with a place, the
