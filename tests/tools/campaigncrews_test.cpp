@@ -2,6 +2,8 @@
 // hidden until its mission calls it in, gets its crew from the unit catalogue's campaign
 // entry as the map loads; each of those crew members, once out, must be let back into
 // his own vehicle by the boarding rules, else he is stranded for the rest of the mission.
+// And since stretcher bearers carry only the treated away, a map with an ambulance brings
+// somebody who heals.
 #include "Game/commands/ECommandBoarding.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/ECommandManager.h"
@@ -108,20 +110,35 @@ TEST_F(CampaignCrews, EveryCrewAMissionMapBringsCanBoardItsOwnVehicleAgain) {
         {"d01", &mediagen::MissionD01Manifest()},
         {"d02", &mediagen::MissionD02Manifest()},
         {"d03", &mediagen::MissionD03Manifest()},
-        {"the test ground", &mediagen::SandboxManifest()},
+        {"sandbox", &mediagen::SandboxManifest()},
     };
     // Every vehicle by the map it stands on: the missions' and the training's scenery.
-    std::vector<std::pair<std::string, const char*>> vehicles;
+    struct Placed {
+        std::string map, where;
+        const char* file;
+    };
+    std::vector<Placed> vehicles;
     for (const auto& [mission, manifest] : maps)
         for (const mediagen::ManifestActor& a : manifest->actors)
             if (a.kind == mediagen::ManifestActor::kVehicle)
-                vehicles.push_back({std::string("mission ") + mission + "'s " + a.name, a.prototype});
+                vehicles.push_back(
+                    {mission, std::string("mission ") + mission + "'s " + a.name, a.prototype});
     for (const mediagen::TutorialSceneryPlacement& p : mediagen::TutorialSceneryPlacements())
         if (std::string(p.prototype).rfind("Prototypes/Vehicles/", 0) == 0)
-            vehicles.push_back({std::string("the training's ") + p.name, p.prototype});
+            vehicles.push_back({"the training", std::string("the training's ") + p.name, p.prototype});
+    // The stretcher bearers carry only the treated away: a map with an ambulance has somebody
+    // who heals, in a vehicle's crew or waiting on foot.
+    std::set<std::string> withAmbulance, withHealer;
+    for (const auto& [mission, manifest] : maps)
+        for (const mediagen::ManifestActor& a : manifest->actors) {
+            if (a.kind != mediagen::ManifestActor::kPerson) continue;
+            EPrototype* proto = GetPrototypeManager()->GetPrototype(Wide(std::string("mod:") + a.prototype));
+            auto* person = proto ? Actor::AsPerson(scene->AddObjectFromPrototype(proto, -1)) : nullptr;
+            if (person && person->CanHeal()) withHealer.insert(mission);
+        }
     int checked = 0;
     std::set<std::string> units;
-    for (const auto& [where, file] : vehicles) {
+    for (const auto& [map, where, file] : vehicles) {
         EPrototype* vehicleProto = GetPrototypeManager()->GetPrototype(Wide(std::string("mod:") + file));
         ASSERT_NE(vehicleProto, nullptr) << where << ": " << file;
         // The unit is found as the map's loading finds it: by the prototype's name, else
@@ -154,9 +171,15 @@ TEST_F(CampaignCrews, EveryCrewAMissionMapBringsCanBoardItsOwnVehicleAgain) {
                 << vehicle->GetVehicleType()
                 << (excused ? ") gets back in: take it off the list" : ") cannot get back in");
             units.insert(id);
+            if (id == "AmbulanceCar") withAmbulance.insert(map);
+            if (person->CanHeal()) withHealer.insert(map);
             ++checked;
         }
     }
+    for (const std::string& map : withAmbulance)
+        EXPECT_EQ(withHealer.count(map), 1u)
+            << "mission " << map
+            << ": the ambulance's stretcher bearers wait for a paramedic who heals, and none comes";
     // The ambulance, the doctor's car and the rope helicopter are among the vehicles the
     // maps park.
     for (const char* id : {"AmbulanceCar", "nef", "RopeHelicopter", "FireTruck"})
