@@ -4,10 +4,11 @@
 // its own map: the opening flight ends in the first task and the squad drives in from its
 // start points. From there every step is an order given to a selected unit, as the
 // player's clicks give it: the crews out, an extinguisher for a firefighter and the
-// burning car put out, the victim treated, carried and driven off in the ambulance; the
-// cross falls on the parked car in its cutscene; the shears fetched, the wreck cut open
-// and the cameraman taken away too. The achievement windows are closed with their
-// button; the mission is won and the campaign keeps its result.
+// burning car put out, the victim treated by the paramedic, carried by a stretcher bearer
+// and driven off in the ambulance; the cross falls on the parked car in its cutscene; the
+// shears fetched, the wreck cut open and the cameraman taken away too. The achievement
+// windows are closed with their button; the mission is won and the campaign keeps its
+// result.
 
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Objectives.h"
@@ -78,8 +79,11 @@ protected:
 bool IsFirefighterKind(const EPerson& p) {
     return p.IsFirefighter();
 }
-bool IsMedicKind(const EPerson& p) {
-    return p.HasCommand("Heal");
+bool IsHealerKind(const EPerson& p) {
+    return p.CanHeal();
+}
+bool IsBearerKind(const EPerson& p) {
+    return p.IsStretcherBearer();
 }
 
 TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersWin) {
@@ -162,20 +166,26 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     EXPECT_TRUE(done("M01_OBJECTIVE_03"));
     EXPECT_FALSE(burningCar->mWreck);
 
-    // A paramedic treats the victim, lifts her, carries her to the ambulance and puts her
-    // in; the ambulance takes her away.
-    std::vector<EPerson*> medics = Squad(IsMedicKind);
-    ASSERT_FALSE(medics.empty());
-    EPerson* medic = medics.front();
+    // The paramedic treats the victim; a stretcher bearer lifts her, carries her to the
+    // ambulance and puts her in; the ambulance takes her away.
+    std::vector<EPerson*> healers = Squad(IsHealerKind), bearers = Squad(IsBearerKind);
+    ASSERT_FALSE(healers.empty()) << "a paramedic who heals waits for the squad";
+    ASSERT_FALSE(bearers.empty()) << "the ambulances bring stretcher bearers";
+    EPerson* medic = healers.front();
+    EPerson* bearer = bearers.front();
     ASSERT_TRUE(OrderWhenIdle(app, "Heal", medic, victim));
     ASSERT_TRUE(Play(app, 60.0f, [&] { return (victim->mTreated && medic->IsIdle()) || failed(); }))
         << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
     ASSERT_FALSE(failed()) << m.mFailReason;
-    ASSERT_TRUE(OrderWhenIdle(app, "Lift", medic, victim));
+    // The stretcher takes a patient the treatment has made stable enough.
+    const auto stable = [](const EPerson* p) { return p->mLife >= 0.75f * p->mMaxLife; };
+    ASSERT_TRUE(Play(app, 120.0f, [&] { return stable(victim) || failed(); }))
+        << "life " << victim->mLife << " of " << victim->mMaxLife;
+    ASSERT_TRUE(OrderWhenIdle(app, "Lift", bearer, victim));
     ASSERT_TRUE(
-        Play(app, 30.0f, [&] { return medic->mCarriedPersonId == victim->GetID() && medic->IsIdle(); }))
-        << "carried " << medic->mCarriedPersonId;
-    ASSERT_TRUE(OrderWhenIdle(app, "PutInCar", medic, ambulance));
+        Play(app, 30.0f, [&] { return bearer->mCarriedPersonId == victim->GetID() && bearer->IsIdle(); }))
+        << "carried " << bearer->mCarriedPersonId;
+    ASSERT_TRUE(OrderWhenIdle(app, "PutInCar", bearer, ambulance));
     ASSERT_TRUE(Play(app, 120.0f, [&] { return m.mVictimDelivered || failed(); }))
         << "the ambulance at " << ambulance->mPosition.x << " " << ambulance->mPosition.y << ", carrying "
         << ambulance->GetTransportCount() << ": " << missionwin::DescribeObjectives(m);
@@ -219,15 +229,19 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     ASSERT_TRUE(Play(app, 20.0f, [&] { return cameraman->mTransportVehicleId != slice->GetID(); }))
         << "the cameraman is still in the wreck";
 
-    // The cameraman treated and driven off in the second ambulance: the mission is won.
-    EPerson* medic2 = medics.size() > 1 ? medics[1] : medic;
-    ASSERT_TRUE(OrderWhenIdle(app, "Heal", medic2, cameraman));
-    ASSERT_TRUE(Play(app, 60.0f, [&] { return (cameraman->mTreated && medic2->IsIdle()) || failed(); }))
+    // The cameraman treated by the paramedic, carried by the second stretcher bearer and
+    // driven off in the small ambulance: the mission is won.
+    ASSERT_TRUE(OrderWhenIdle(app, "Heal", medic, cameraman));
+    ASSERT_TRUE(Play(app, 60.0f, [&] { return (cameraman->mTreated && medic->IsIdle()) || failed(); }))
         << "treated " << int(cameraman->mTreated) << ", life " << cameraman->mLife;
-    ASSERT_TRUE(OrderWhenIdle(app, "Lift", medic2, cameraman));
-    ASSERT_TRUE(
-        Play(app, 30.0f, [&] { return medic2->mCarriedPersonId == cameraman->GetID() && medic2->IsIdle(); }));
-    ASSERT_TRUE(OrderWhenIdle(app, "PutInCar", medic2, smallAmbulance));
+    ASSERT_TRUE(Play(app, 120.0f, [&] { return stable(cameraman) || failed(); }))
+        << "life " << cameraman->mLife << " of " << cameraman->mMaxLife;
+    EPerson* bearer2 = bearers.size() > 1 ? bearers[1] : bearer;
+    ASSERT_TRUE(OrderWhenIdle(app, "Lift", bearer2, cameraman));
+    ASSERT_TRUE(Play(app, 30.0f,
+                     [&] { return bearer2->mCarriedPersonId == cameraman->GetID() && bearer2->IsIdle(); }))
+        << "carried " << bearer2->mCarriedPersonId;
+    ASSERT_TRUE(OrderWhenIdle(app, "PutInCar", bearer2, smallAmbulance));
     ASSERT_TRUE(Play(app, 120.0f, [&] { return game->GetMissionResult() != 0; }))
         << missionwin::DescribeObjectives(m);
     EXPECT_EQ(game->GetMissionResult(), 1) << m.mFailReason;

@@ -4,7 +4,8 @@
 // mission runs on its own map with its parameter file read whole, the fanatics hidden, the
 // fence standing and the countdown on the navigator, the opening flight over its camera
 // locations; the fuel stores put out by the engine sent against them, the injured workers
-// treated, carried and loaded by the doctor, every fanatic walking his way until the police
+// treated by the doctor and carried and loaded by the ambulances' stretcher bearers, every
+// fanatic walking his way until the police
 // bring him down: the rocket launches in its cutscene, climbs, and the mission is won.
 
 #include "GUI/SW3Interface.h"
@@ -170,22 +171,58 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWork
         ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return guard() || !store->IsAnyFireChildBurning(); }))
             << "the engine at " << engine->mPosition.x << " " << engine->mPosition.y;
     }
-    // The doctor treats each worker, carries him to an ambulance and puts him in.
+    // The doctor treats each worker; the stretcher bearer of an ambulance, let out, carries
+    // him to it and puts him in.
+    const auto stable = [](const EPerson* p) { return p->mLife >= 0.75f * p->mMaxLife; };
     for (size_t i = 0; i < workers.size(); ++i) {
         EPerson* worker = workers[i];
+        EVehicle* ambulance = ambulances[i];
         ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return guard() || doctor->IsIdle(); }));
-        // (a crew of the ambulances may have treated him already)
-        if (!worker->mTreated) ASSERT_TRUE(freeplaytest::Order("Heal", doctor, worker));
+        // The doctor walks over to the worker first (the workers lie on the site's far
+        // sides), unless he has begun on him by himself.
+        if (!worker->mTreated && !worker->mBeingTreated) {
+            const VisVector_cl beside(worker->mPosition.x, worker->mPosition.y - 150.0f, worker->mPosition.z);
+            ASSERT_TRUE(freeplaytest::Order("MoveTo", doctor, beside));
+            ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return guard() || doctor->IsIdle(); }));
+        }
+        if (!worker->mTreated && !worker->mBeingTreated) {
+            // Over the second worker the bar hides every order of the unit selected (the
+            // doctor's treatment here, the bearer's lifting below), though the dispatch takes
+            // them: by the dispatch until a click gives them.
+            if (i == 0)
+                ASSERT_TRUE(freeplaytest::Order("Heal", doctor, worker));
+            else
+                ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Heal", doctor, worker));
+        }
         ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return guard() || (worker->mTreated && doctor->IsIdle()); }))
             << "treated " << int(worker->mTreated);
-        ASSERT_TRUE(freeplaytest::Order("Lift", doctor, worker));
-        ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
-            return guard() || (doctor->mCarriedPersonId == worker->GetID() && doctor->IsIdle());
+        ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return guard() || stable(worker); }))
+            << "life " << worker->mLife << " of " << worker->mMaxLife;
+        // Its crew out, if it has not got out on arriving.
+        if (ambulance->GetPassengerCount() > 0) {
+            ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return guard() || ambulance->IsIdle(); }));
+            ASSERT_TRUE(freeplaytest::Order("EmptyCar", ambulance, ambulance));
+            ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return guard() || ambulance->GetPassengerCount() == 0; }));
+        }
+        std::vector<EPerson*> bearers;
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue());
+                p && p->mIsSquadUnit && p->IsStretcherBearer() && !p->IsSeatedInVehicle())
+                bearers.push_back(p);
+        ASSERT_GT(bearers.size(), i) << "each ambulance brings a stretcher bearer";
+        EPerson* bearer = bearers[i];
+        ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return guard() || bearer->IsIdle(); }));
+        if (i == 0)
+            ASSERT_TRUE(freeplaytest::Order("Lift", bearer, worker));
+        else
+            ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Lift", bearer, worker));
+        ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
+            return guard() || (bearer->mCarriedPersonId == worker->GetID() && bearer->IsIdle());
         }));
-        ASSERT_TRUE(freeplaytest::Order("PutInCar", doctor, ambulances[i]));
+        ASSERT_TRUE(freeplaytest::Order("PutInCar", bearer, ambulance));
         ASSERT_TRUE(RunUntil(
-            app, 30.0f, [&] { return guard() || (doctor->mCarriedPersonId == -1 && doctor->IsIdle()); }));
-        EXPECT_EQ(ambulances[i]->GetTransportCount(), 1);
+            app, 60.0f, [&] { return guard() || (bearer->mCarriedPersonId == -1 && bearer->IsIdle()); }));
+        EXPECT_EQ(ambulance->GetTransportCount(), 1);
     }
     // The ambulances drive their patients off the map: cared for.
     ASSERT_TRUE(

@@ -1255,18 +1255,18 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 33u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 34u)
         << "the negotiator's car, the getaway car, the intensive-care ambulance, the turntable ladder, the "
            "equipment, "
            "decontamination and hose "
            "trucks, the fire plane, the two command cars, the crane, six helicopters (one the training's), "
            "the two drone vans, the boats, the wheel loader, their transporters, the bridge layer, the "
-           "horse-drawn engine and the three replacements campaign missions call in (the engineers' "
-           "vehicle, the dog handlers' car and the police's team van)";
+           "horse-drawn engine, the campaign maps' doctor's car and the three replacements campaign "
+           "missions call in (the engineers' vehicle, the dog handlers' car and the police's team van)";
     // The boat and the loader come with their transporters, the engineers' vehicle, the
-    // dog handlers' car and the team van with the missions that call them in, never from the
-    // order menus.
-    for (const char16_t* id : {u"FMB", u"RL", u"ekw", u"rhf", u"sw"}) {
+    // dog handlers' car, the team van and the doctor's car with the missions that park or call
+    // them in, never from the order menus.
+    for (const char16_t* id : {u"FMB", u"RL", u"nef", u"ekw", u"rhf", u"sw"}) {
         const EVehicleUnit* v = catalogue.FindVehicle(id);
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(v->GetMissionEntry(0, true)->mHidden);
@@ -1378,7 +1378,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 33 * 11);
+    EXPECT_EQ(checked, 34 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;

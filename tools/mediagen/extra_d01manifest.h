@@ -45,6 +45,7 @@ inline const MissionManifest& MissionD01Manifest() {
         const char* lfkf = "Prototypes/Vehicles/Fire Department/lfkf.q4p";
         const char* bh = "Prototypes/Vehicles/Fire Department/bh.q4p";
         const char* rtw = "Prototypes/Vehicles/Ambulance/rtw.q4p";
+        const char* nef = "Prototypes/Vehicles/Ambulance/nef.q4p";
         const char* crane = "Prototypes/Vehicles/TEC/bkf.q4p";
         using A = ManifestActor;
         m.actors = {
@@ -85,7 +86,7 @@ inline const MissionManifest& MissionD01Manifest() {
             {A::kVehicle, "squad_bh", bh, 102, 1000, 0, 1.5708f},
             // The reserves beyond the southern edge: each comes in to where it stands here.
             {A::kVehicle, "reserve_rtw", rtw, 24, 1400, -200, 1.5708f, false, true, 1400, -4500},
-            {A::kVehicle, "reserve_nef", rtw, 21, 1600, -200, 1.5708f, false, true, 1600, -4500},
+            {A::kVehicle, "reserve_nef", nef, 21, 1600, -200, 1.5708f, false, true, 1600, -4500},
             {A::kVehicle, "reserve_lfkf", lfkf, 201, 1800, -200, 1.5708f, false, true, 1800, -4500},
             {A::kVehicle, "reserve_tlf", tlf, 8, 2000, -200, 1.5708f, false, true, 2000, -4500},
             {A::kVehicle, "reserve_lpf", truck, 11, 2200, -200, 1.5708f, false, true, 2200, -4500},

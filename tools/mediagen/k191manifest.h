@@ -1,8 +1,9 @@
 #pragma once
 // The first campaign mission's map content: a street of the first town where a car burns
 // beside an injured woman, a parked car that a cameraman gets into below a church's
-// cross, bystanders who flee along their own paths, and the three squad vehicles that
-// drive in from the south. Rain, a dust storm and lightning are dying down.
+// cross, bystanders who flee along their own paths, the three squad vehicles that drive in
+// from the south and the paramedic who waits for them. Rain, a dust storm and lightning are
+// dying down.
 
 #include "tools/mediagen/missionmanifest.h"
 
@@ -31,6 +32,10 @@ inline const MissionManifest& Mission01Manifest() {
              false, true, -100, -4500},
             {A::kVehicle, "RKLFiredepartment", "Prototypes/Vehicles/Fire Department/firetruck.q4p", 7, -100,
              -900, 1.5708f, false, true, -100, -3500},
+            // The paramedic who treats waits by the street for the squad: the ambulances bring
+            // the stretcher bearers, who carry the treated aboard.
+            {A::kPerson, "squad_doctor", "Prototypes/Persons/Ambulance/paramedic.q4p", 0, 150, -1400,
+             1.5708f},
             {A::kPerson, "o1", woman, 0, -150, -200, 0.0f, true},
             {A::kPerson, "tv_guy", man, 0, 400, 500, 0.0f},
             {A::kPerson, "panic01", man, 0, 700, 600, 0.0f},

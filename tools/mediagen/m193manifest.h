@@ -55,7 +55,8 @@ inline const MissionManifest& Mission03Manifest() {
             {A::kVehicle, "m03_tlf", "Prototypes/Vehicles/Fire Department/tlf.q4p", 8, -600, -1400, 1.5708f},
             {A::kVehicle, "m03_rw", "Prototypes/Vehicles/Fire Department/rw.q4p", 7, -300, -1400, 1.5708f},
             {A::kVehicle, "m03_rtw1", "Prototypes/Vehicles/Ambulance/rtw.q4p", 24, 0, -1400, 1.5708f},
-            {A::kVehicle, "m03_rtw2", "Prototypes/Vehicles/Ambulance/rtw.q4p", 24, 300, -1400, 1.5708f},
+            // The doctor's car brings the paramedic who heals.
+            {A::kVehicle, "m03_nef", nef, 21, 300, -1400, 1.5708f},
             {A::kVehicle, "m03_blf", "Prototypes/Vehicles/TEC/blf.q4p", 2, 600, -1400, 1.5708f},
             {A::kVehicle, "m03_bkf", "Prototypes/Vehicles/TEC/bkf.q4p", 1, 900, -1400, 1.5708f},
             // The two squad members the first units do not bring.

@@ -1514,8 +1514,6 @@ struct ObjUnitVehicle {
     std::vector<const char*> equipment;
     // Not in the order menus (a vehicle that comes with its transporter).
     bool hidden = false;
-    // The crew the campaign's missions give the vehicle when it is not the free play's.
-    std::vector<std::pair<const char*, int>> campaignCrew = {};
 };
 
 struct ObjUnitItem {
@@ -1597,9 +1595,8 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          {{"Firefighter", 2}},
          {"FIREEXTINGUISHER"}},
         // The ambulance brings the stretcher bearers, who carry a treated patient aboard and
-        // board it again; the paramedics who heal come in the intensive-care ambulance. The
-        // campaign's maps park ambulances alone where a patient needs treating, so there it
-        // still brings paramedics until those maps have their intensive-care ambulances.
+        // board it again; the paramedics who heal come in the intensive-care ambulance (in
+        // the campaign also in the doctor's car).
         {"Ambulance",
          "AmbulanceCar",
          "AmbulanceCar",
@@ -1610,9 +1607,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          1,
          100,
          {{"StretcherBearer", 2}},
-         {"EMCASE", "STRETCHER"},
-         false,
-         {{"Paramedic", 2}}},
+         {"EMCASE", "STRETCHER"}},
         {"Ambulance",
          "IntensiveCare",
          "IntensiveCare",
@@ -1852,8 +1847,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          {{"Officer", 2}},
          {}},
         // The rope rescue helicopter is the technical relief's: its engineers are the ones it
-        // lets down on its rope, and the ones who board it again. The campaign's maps still
-        // have it bring firefighters, as their missions were laid out with.
+        // lets down on its rope, and the ones who board it again.
         {"Fire Department",
          "RopeHelicopter",
          "RopeHelicopter",
@@ -1864,9 +1858,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          1,
          150,
          {{"Engineer", 2}},
-         {},
-         false,
-         {{"Firefighter", 2}}},
+         {}},
         // The horse-drawn engine, with its driver; its firefighter rides on the box.
         {"Fire Department",
          "HorseEngine",
@@ -1937,6 +1929,21 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          100,
          {{"Firefighter", 2}},
          {}},
+        // The doctor's car of the campaign's maps (its body comes with the second mission's
+        // media): it brings the paramedic who heals, beside the ambulance whose stretcher
+        // bearers carry the treated away. Missions park it or call it in; nobody orders it.
+        {"Ambulance",
+         "nef",
+         "nef",
+         "mod:Prototypes/Vehicles/Ambulance/nef.q4p",
+         0xE07020,
+         700,
+         2,
+         0,
+         110,
+         {{"Paramedic", 2}},
+         {"EMCASE"},
+         true},
         // The replacements the third and fourth campaign missions call in, with their crews:
         // the engineers' vehicle, the dog handlers' car and the police's team van. Missions bring them;
         // nobody orders them.
@@ -2100,13 +2107,6 @@ bool ObjWriteUnits(MediaOut& out) {
             items->LinkEndChild(c);
         }
         ObjCampaignAsFreeplay(doc, entry);
-        if (!v.campaignCrew.empty()) {
-            BLXmlElement* campaign = doc.RootElement()->FirstChildElement("campaign");
-            BLXmlElement* block = campaign ? campaign->FirstChildElement("missions") : nullptr;
-            if (!block) return ObjFail(out, folder + "unit.xml: no campaign block for the crew");
-            block->RemoveChild(block->FirstChildElement("personnel"));
-            writeCrew(block, v.campaignCrew);
-        }
         if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         const std::string label = std::string(v.id).substr(0, 2);
         struct Pic {

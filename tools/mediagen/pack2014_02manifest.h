@@ -31,6 +31,7 @@ inline constexpr const char* kQ1402Firefighter = "Prototypes/Persons/Fire Depart
 inline constexpr const char* kQ1402Tanker = "Prototypes/Vehicles/Fire Department/tlf.q4p";
 inline constexpr const char* kQ1402Rescue = "Prototypes/Vehicles/Fire Department/rw.q4p";
 inline constexpr const char* kQ1402Ambulance = "Prototypes/Vehicles/Ambulance/rtw.q4p";
+inline constexpr const char* kQ1402DoctorCar = "Prototypes/Vehicles/Ambulance/nef.q4p";
 // What burns as the squad arrives.
 inline constexpr const char* kQ1402FirstFires[] = {"s1_fire"};
 
@@ -116,6 +117,9 @@ inline const MissionManifest& Mission2014_02Manifest() {
             // The squad at the south end of the middle street.
             {A::kVehicle, "squad_tlf", kQ1402Tanker, 2, -150, -3300, 1.5708f},
             {A::kVehicle, "squad_rtw", kQ1402Ambulance, 22, 150, -3300, 1.5708f},
+            // The doctor's car: its paramedic treats the injured the meteor leaves, whom the
+            // ambulance's stretcher bearer carries away.
+            {A::kVehicle, "squad_nef", kQ1402DoctorCar, 21, 150, -2900, 1.5708f},
             {A::kPerson, "squad_ff", kQ1402Firefighter, 0, -350, -2700, 0.0f},
             {A::kPerson, "squad_ff", kQ1402Firefighter, 0, -350, -2600, 0.0f},
             {A::kPerson, "squad_ff", kQ1402Firefighter, 0, 350, -2700, 0.0f},

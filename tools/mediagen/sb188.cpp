@@ -148,6 +148,9 @@ const MissionManifest& SandboxManifest() {
              1.5708f},
             {A::kVehicle, "sandbox_ambulance", "Prototypes/Vehicles/Ambulance/rtw.q4p", 0, -150, -1100,
              1.5708f},
+            // The doctor's car brings the paramedic who treats the injured; the ambulance's
+            // stretcher bearer carries them away.
+            {A::kVehicle, "sandbox_doctor", "Prototypes/Vehicles/Ambulance/nef.q4p", 0, -150, -1900, 1.5708f},
             {A::kVehicle, "sandbox_patrol", "Prototypes/Vehicles/Police/patrolcar.q4p", 0, 150, -1100,
              1.5708f},
             {A::kVehicle, "sandbox_crane", "Prototypes/Vehicles/TEC/bkf.q4p", 0, 0, -1500, 1.5708f},

@@ -47,18 +47,18 @@ protected:
         tlf = map.Get<EVehicle>("m03_tlf");
         rw = map.Get<EVehicle>("m03_rw");
         rtw1 = map.Get<EVehicle>("m03_rtw1");
-        rtw2 = map.Get<EVehicle>("m03_rtw2");
+        nef = map.Get<EVehicle>("m03_nef");
         blf = map.Get<EVehicle>("m03_blf");
         ff = Crew(tlf, "FF", {"Extinguish", "GetShears", "MoveTo"});
         engineer = Crew(rw, "Engineer", {"Repair", "MoveTo"});
         dogLeader = Crew(rw, "DogLeader", {"MoveTo"});
         dogLeader->mRole->mCanCallDog = true;
-        medic = Crew(rtw1, "Medic", {"MoveTo"});
+        medic = Crew(nef, "Medic", {"MoveTo"});
         medic->mRole->mCanHeal = true;
         // A doctor who also carries the stretcher counts for both.
-        doctor = Crew(rtw1, "Doctor", {"MoveTo"});
+        doctor = Crew(nef, "Doctor", {"MoveTo"});
         doctor->mRole->mCanHeal = doctor->mRole->mIsStretcherBearer = true;
-        bearer = Crew(rtw2, "Bearer", {"MoveTo"});
+        bearer = Crew(rtw1, "Bearer", {"MoveTo"});
         bearer->mRole->mIsStretcherBearer = true;
         // The map's reserves, hidden at its edge until brought in.
         for (int type : {3, 23, 7, 21, 24, 8, 2, 1})
@@ -198,7 +198,7 @@ protected:
     ScriptRecorder script;
     EMission03* mission = nullptr;
     std::map<int, EVehicle*> reserves;
-    EVehicle *tlf, *rw, *rtw1, *rtw2, *blf, *parked;
+    EVehicle *tlf, *rw, *rtw1, *nef, *blf, *parked;
     EPerson *ff, *engineer, *dogLeader, *medic, *doctor, *bearer, *cabinPerson, *resident;
     EGenericObject *cabin, *hotel, *burningHotel, *ruin, *gasSwitch, *powerSwitch, *pipe, *blockingCar,
         *rubble1, *rubble2;
