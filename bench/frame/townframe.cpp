@@ -25,6 +25,7 @@
 #include "Game/state/Game.h"
 #include "app/GameApp.h"
 #include "platform/engine/vrender.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvideo.h"
 #include "platform/os/files.h"
@@ -39,6 +40,8 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+
+#include <malloc.h>
 
 #include <sched.h>
 #include <time.h>
@@ -282,6 +285,14 @@ void BM_TownFrame(benchmark::State& state) {
     // holds once it went round its loop twice.
     state.counters["load_s"] = town.loadSeconds;
     state.counters["rss_MiB"] = ResidentMiB();
+    // The shader programs the GL has linked, and what the process holds once the allocator
+    // has given its free memory back (the game does so every few seconds): the rest of
+    // rss_MiB is the spread between those trims.
+    state.counters["programs"] = Vision::Shaders.GetCompiledProgramCount();
+    malloc_trim(0);
+    state.counters["rss_trimmed_MiB"] = ResidentMiB();
+    malloc_trim(0);
+    state.counters["rss_trimmed_MiB"] = ResidentMiB();
     state.SetLabel((level == 0 ? "default" : "level " + std::to_string(level)) +
                    (kPinned ? "" : ", on fewer than four cores"));
 }

@@ -691,7 +691,9 @@ unsigned int VisRenderableTexture_cl::GetGLHandle() {
         case VTF_L8: internal = GL_R8, format = GL_RED; break;
         case VTF_R16G16B16A16F: internal = GL_RGBA16F, type = GL_FLOAT; break;
         case VTF_R10G10B10A2: internal = GL_RGB10_A2, type = GL_UNSIGNED_INT_2_10_10_10_REV; break;
-        case VTF_DEPTH_SPEC: internal = GL_RGBA32F, type = GL_FLOAT; break;
+        // Depth in the first channel, the specular settings packed into the second: the
+        // G-buffer's widest target, two floats instead of four (7 MiB at 1280 x 720).
+        case VTF_DEPTH_SPEC: internal = GL_RG32F, format = GL_RG, type = GL_FLOAT; break;
         case VTF_DEPTH_SHADOW:
             internal = GL_DEPTH_COMPONENT24, format = GL_DEPTH_COMPONENT, type = GL_UNSIGNED_INT,
             compare = true;

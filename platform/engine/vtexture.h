@@ -26,7 +26,7 @@ enum VTextureFormat_e {
     VTF_DXT1 = 30,
     VTF_DXT3 = 31,
     VTF_DXT5 = 32,
-    VTF_DEPTH_SPEC = 60,
+    VTF_DEPTH_SPEC = 60, // the view depth and the packed specular settings: two floats
     VTF_DEPTHSTENCIL_SHADOW = 68,
     VTF_DEPTHSTENCIL = 71,
 };

@@ -97,6 +97,9 @@ protected:
 };
 
 const float kByte = 2.0f / 255;
+// The boxes' specular settings (exponent 8, multiplier 0.5) as the G-buffer keeps them
+// beside the depth: the exponent in sixteenths over the multiplier in 512ths, both exact.
+const float kPackedSpecular = 8 * 16 * 4096 + 0.5f * 512;
 
 TEST_F(DeferredGL, OpaqueSurfaceFillsTheGBuffer) {
     Box(300);
@@ -104,7 +107,8 @@ TEST_F(DeferredGL, OpaqueSurfaceFillsTheGBuffer) {
     const float r = 0.8f, g = 0.4f, b = 0.2f;
     Expect(1, 32, 24, {{r, g, b, 1}}, kByte, "albedo");
     Expect(2, 32, 24, {{0, 0.5f, 0.5f, -1}}, kByte, "normal (-1, 0, 0) packed");
-    Expect(3, 32, 24, {{250.0f / 1000, 0.5f, 8, 255.0f / 256}}, 1e-4f, "depth / far, specular");
+    Expect(3, 32, 24, {{250.0f / 1000, -1, -1, -1}}, 1e-4f, "depth / far");
+    Expect(3, 32, 24, {{-1, kPackedSpecular, -1, -1}}, 0, "specular");
     // Albedo x (global ambient + the material's ambient).
     Expect(0, 32, 24, {{r * 0.4f, g * 0.2f, b * 0.2f, -1}}, kByte, "ambient-lit albedo");
     // Where nothing was drawn the clear values stay.
@@ -143,7 +147,8 @@ TEST_F(DeferredGL, HighRangeGBufferMixesItsWidthsInOnePass) {
     const float r = 0.8f, g = 0.4f, b = 0.2f;
     Expect(1, 32, 24, {{r, g, b, 1}}, kByte, "albedo");
     Expect(2, 32, 24, {{0, 0.5f, 0.5f, 1}}, 1.0f / 1023, "normal (-1, 0, 0) packed");
-    Expect(3, 32, 24, {{250.0f / 1000, 0.5f, 8, 255.0f / 256}}, 1e-4f, "depth / far, specular");
+    Expect(3, 32, 24, {{250.0f / 1000, -1, -1, -1}}, 1e-4f, "depth / far");
+    Expect(3, 32, 24, {{-1, kPackedSpecular, -1, -1}}, 0, "specular");
     Expect(0, 32, 24, {{r * 0.4f, g * 0.2f, b * 0.2f, -1}}, kByte, "ambient-lit albedo");
 }
 

@@ -192,6 +192,41 @@ TEST_F(LightsGL, SpecularHighlightSitsAtTheMirrorPoint) {
     EXPECT_NEAR(best, ColumnOf(mirrorY), 1) << "mirror point at y " << mirrorY;
 }
 
+// The highlight's strength is the material's multiplier x (n.h)^exponent of each
+// surface, whatever the settings (the G-buffer keeps them in a narrow form).
+TEST_F(LightsGL, SpecularFollowsTheMaterialsMultiplierAndExponent) {
+    if (!gl.Started()) return;
+    struct Case {
+        float multiplier, exponent;
+    };
+    for (const Case c : {Case{1.0f, 64}, Case{0.5f, 8}, Case{0.3f, 2.5f}, Case{2.5f, 200}, Case{0.75f, 0}}) {
+        // The surfaces take their new settings with new effects, made by a new renderer.
+        for (int i = 0; i < box->GetSurfaceCount(); ++i) box->GetSurface(i)->SetEffect(nullptr);
+        Specular(c.multiplier, c.exponent);
+        Vision::World.SetSceneLoaded(false);
+        VisRenderer_SetRendererNode(0, nullptr);
+        renderer.reset();
+        Make();
+        lights = new VDeferredShadingLights(renderer.get(), VDeferredShadingLights::PCF4, false, 2.0f, 2.0f);
+        VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, -120, kGround + 100), 1500, 0.5f);
+        Frame();
+        const VisVector_cl eye(0, 0, kEye);
+        for (int x : {8, 20, 32, 44}) {
+            const VisVector_cl p = GroundAt(x, 24);
+            VisVector_cl toLight = l->GetPosition() - p, toEye = eye - p;
+            const float d = toLight.GetLength();
+            toLight.Normalize(), toEye.Normalize();
+            VisVector_cl h = toLight + toEye;
+            h.Normalize();
+            const float spec = c.multiplier * std::pow(std::max(h.z, 0.0f), std::max(c.exponent, 0.0001f)) *
+                               l->GetMultiplier() * Atten(d / l->GetRadius());
+            EXPECT_NEAR(Texel(x, 24, 2), PointTwin(*l, p, 2) + spec, kLightsByte)
+                << "multiplier " << c.multiplier << ", exponent " << c.exponent << ", column " << x;
+        }
+        l->Remove();
+    }
+}
+
 TEST_F(LightsGL, SpotLightConeEndsWhereTheTwinSays) {
     if (!gl.Started()) return;
     VisLightSource_cl* l = Light(VIS_LIGHT_SPOTLIGHT, VisVector_cl(0, 0, kGround + 100), 400, 1.0f);

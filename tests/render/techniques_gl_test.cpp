@@ -49,7 +49,7 @@ const Contract kContracts[] = {
     {"SimpleMotionBlur", {"BlurFactor"}},
     {"PlainCopy", {"SourceTexture"}},
     {"DeferredShadingCopy", {"ColorTexture", "DepthTexture"}},
-    {"InitialPass_Diff", {"BaseTexture", "MaterialParams", "MaterialAmbient", "gMaterialIndex"}},
+    {"InitialPass_Diff", {"BaseTexture", "MaterialParams", "MaterialAmbient"}},
     {"InitialPass_Diff_AlphaTest", {"fAlphaTestThreshold"}},
     {"InitialPass_Diff_Nrm_Spec", {"NormalMap", "SpecularMap", "MaterialParams"}},
     {"InitialPass_Fullbright", {"BaseTexture", "MaterialAmbient"}},

@@ -4,8 +4,8 @@
 //     (full bright: albedo x MaterialAmbient),
 //   1 diffuse: albedo, alpha 1 where geometry is,
 //   2 normal: world normal x 0.5 + 0.5,
-//   3 depth and specular: distance along the view axis / far clip, specular multiplier,
-//     specular exponent, material index / 256.
+//   3 depth and specular: distance along the view axis / far clip, and the specular
+//     multiplier and exponent packed into one value (PackSpecular).
 // Variants: ALPHATEST (texels below the threshold leave the targets alone), NORMALMAP
 // (tangent frame from the screen derivatives), PARALLAX (height in the normal map's
 // alpha), SPECMAP (specular multiplier scaled by the specular map), FULLBRIGHT.
@@ -20,7 +20,6 @@ uniform sampler2D SpecularMap;
 uniform vec4 MaterialParams;
 uniform vec4 MaterialAmbient;
 uniform vec4 fAlphaTestThreshold;
-uniform vec4 gMaterialIndex;
 uniform vec4 uGlobalAmbient;
 uniform vec4 uEyePos;
 uniform float uFarClip;
@@ -29,6 +28,16 @@ layout(location = 0) out vec4 oAccumulation;
 layout(location = 1) out vec4 oDiffuse;
 layout(location = 2) out vec4 oNormal;
 layout(location = 3) out vec4 oDepthSpec;
+
+// The depth needs a full float; the specular settings share the second one as two 12-bit
+// fixed-point numbers, the exponent in sixteenths up to 255.9375 over the multiplier in
+// 512ths up to 7.998: whole numbers below 2^24 are exact in a float, so the lights read
+// back what was written, and the target takes half the bytes of four floats.
+float PackSpecular(float multiplier, float exponent) {
+    float e = floor(clamp(exponent, 0.0, 4095.0 / 16.0) * 16.0 + 0.5);
+    float m = floor(clamp(multiplier, 0.0, 4095.0 / 512.0) * 512.0 + 0.5);
+    return e * 4096.0 + m;
+}
 
 void main() {
     vec2 uv = vUv;
@@ -54,10 +63,10 @@ void main() {
 #endif
 #if defined(FULLBRIGHT)
     oAccumulation = vec4(albedo.rgb * MaterialAmbient.rgb, 1.0);
-    float specMul = 0.0, specExp = 0.0001, index = 255.0;
+    float specMul = 0.0, specExp = 0.0001;
 #else
     oAccumulation = vec4(albedo.rgb * (uGlobalAmbient.rgb + MaterialAmbient.rgb), 1.0);
-    float specMul = MaterialParams.x, specExp = MaterialParams.y, index = gMaterialIndex.x;
+    float specMul = MaterialParams.x, specExp = MaterialParams.y;
 #if defined(SPECMAP)
     specMul *= texture(SpecularMap, uv).r;
 #endif
@@ -65,5 +74,5 @@ void main() {
     oDiffuse = vec4(albedo.rgb, 1.0);
     oNormal = vec4(n * 0.5 + 0.5, 1.0);
     float far = uFarClip > 0.0 ? uFarClip : 1.0;
-    oDepthSpec = vec4(vViewDepth / far, specMul, specExp, index / 256.0);
+    oDepthSpec = vec4(vViewDepth / far, PackSpecular(specMul, specExp), 0.0, 0.0);
 }

@@ -198,7 +198,10 @@ void main() {
 #endif
     vec3 v = normalize(uEyePos.xyz - pos);
     vec3 h = normalize(l + v);
-    float spec = depthSpec.g * pow(max(dot(n, h), 0.0), max(depthSpec.b, 0.0001));
+    // The specular settings as the G-buffer packs them (deferred.frag's PackSpecular).
+    float exponent = floor(depthSpec.g / 4096.0);
+    float multiplier = (depthSpec.g - exponent * 4096.0) / 512.0;
+    float spec = multiplier * pow(max(dot(n, h), 0.0), max(exponent / 16.0, 0.0001));
     vec3 light = LightColor.rgb * projected * atten * shadow;
     oColor = vec4(light * (diffuse.rgb * nl + vec3(spec)), 0.0);
 }

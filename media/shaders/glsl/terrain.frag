@@ -19,6 +19,13 @@ layout(location = 1) out vec4 oDiffuse;
 layout(location = 2) out vec4 oNormal;
 layout(location = 3) out vec4 oDepthSpec;
 
+// The specular settings as the opaque surfaces pack them beside the depth (deferred.frag).
+float PackSpecular(float multiplier, float exponent) {
+    float e = floor(clamp(exponent, 0.0, 4095.0 / 16.0) * 16.0 + 0.5);
+    float m = floor(clamp(multiplier, 0.0, 4095.0 / 512.0) * 512.0 + 0.5);
+    return e * 4096.0 + m;
+}
+
 void main() {
     vec3 albedo = texture(BaseTexture, vUv).rgb;
     vec3 n = normalize(vNormal);
@@ -34,5 +41,5 @@ void main() {
     oDiffuse = vec4(albedo, 1.0);
     oNormal = vec4(world * 0.5 + 0.5, 1.0);
     float far = uFarClip > 0.0 ? uFarClip : 1.0;
-    oDepthSpec = vec4(vViewDepth / far, specmul.x, specexp.x, 255.0 / 256.0);
+    oDepthSpec = vec4(vViewDepth / far, PackSpecular(specmul.x, specexp.x), 0.0, 0.0);
 }

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,8 +167,9 @@ TEST_F(RenderTargetsGL, MixedFormatsDepthAndCopiesThroughANodeContext) {
     for (const Probe& p : {
              Probe{colour, 4, 12, {0.2f, 0.4f, 0.6f, 0.8f}, 2.0f / 255}, // drawn
              Probe{colour, 28, 12, {0, 0, 1, 0}, 0.0f},                  // cleared
-             Probe{values, 4, 12, {0.123456f, 1000.5f, -3.25f, 0.015625f}, 1e-4f},
-             Probe{values, 28, 2, {0, 0, 1, 0}, 0.0f},
+             // Depth and specular: two full floats, no third or fourth channel kept.
+             Probe{values, 4, 12, {0.123456f, 1000.5f, 0, 1}, 1e-4f},
+             Probe{values, 28, 2, {0, 0, 0, 1}, 0.0f},
              // Clip z 0.5 lands at depth 0.75; the clear leaves 1.
              Probe{depth, 4, 12, {0.75f, 0, 0, 1}, 1e-4f},
              Probe{depth, 28, 12, {1, 0, 0, 1}, 1e-6f},
@@ -181,6 +183,13 @@ TEST_F(RenderTargetsGL, MixedFormatsDepthAndCopiesThroughANodeContext) {
             EXPECT_NEAR(v[k], p.want[k], p.tolerance * std::max(1.0f, std::fabs(p.want[k])))
                 << p.t->GetFilename() << " (" << p.x << "," << p.y << ") channel " << k;
     }
+    // The depth-and-specular target holds two 32-bit floats a texel, half of four.
+    glBindTexture(GL_TEXTURE_2D, values->GetGLHandle());
+    GLint bits[4] = {};
+    for (int k = 0; k < 4; ++k)
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GLenum(GL_TEXTURE_RED_SIZE + k), &bits[k]);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(std::vector<GLint>(bits, bits + 4), (std::vector<GLint>{32, 32, 0, 0}));
     // The window (the main context) is untouched by the node's targets: cleared black.
     EXPECT_EQ(app.window[(24 * 64 + 32) * 4 + 2], 0);
 
@@ -261,7 +270,7 @@ protected:
 // Back in the menu after a game the targets' storage leaves the process, although the
 // frames that drew into them are done and the menu draws nothing after.
 TEST_F(RenderTargetsThreadedGL, ReleasedTargetsLeaveTheProcessThoughNothingDrawsAfter) {
-    constexpr int kSide = 1024; // four floats a texel: 16 MiB
+    constexpr int kSide = 1448; // two floats a texel: 16 MiB
     VisRenderableTexture_cl* big = Target("<settled>", kSide, kSide, VTF_DEPTH_SPEC);
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     main->SetSize(64, 48);
