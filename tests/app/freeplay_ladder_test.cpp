@@ -190,22 +190,18 @@ bool CraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& dro
 void FreeplayLadder::CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const std::string& shot) {
     EScene* scene = GetScene();
     const VisVector_cl carAt = car->mPosition;
-    // Called in to the street with the order's point at the height 0: called in by a click on
-    // the street there (the ground's own height), the crane drives round the block and comes
-    // to rest some 550 away, out of its lift's reach. Not understood yet.
-    ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", (shot + "0-buying").c_str()), 0);
-    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(carAt)));
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(carAt), (shot + "0-buying").c_str()), 0);
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
     ASSERT_NE(crane, nullptr);
-    // At rest by the street point, not at a pause on its way.
+    // At rest where the player clicked, not at a pause on its way.
     const VisVector_cl street = StreetBy(carAt);
     ASSERT_TRUE(RunUntil(app, 150.0f,
                          [&] {
                              return truck->IsIdle() && !truck->IsMoving() &&
                                     std::hypot(truck->mPosition.x - street.x, truck->mPosition.y - street.y) <
-                                        400.0f;
+                                        150.0f;
                          }))
         << "the crane came to rest at " << truck->mPosition.x << " " << truck->mPosition.y
         << ", not by the street at " << street.x << " " << street.y;
@@ -312,11 +308,7 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
             tree = t;
     const VisVector_cl treeAt = tree->mPosition;
 
-    // Called in to the street with the order's point at the height 0: called in by a click on
-    // the street there (the ground's own height), the crane drives round the block and comes
-    // to rest some 550 away, out of its lift's reach. Not understood yet.
-    ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", "crane-20-buying"), 0);
-    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(treeAt)));
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(treeAt), "crane-20-buying"), 0);
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
@@ -402,8 +394,12 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheCrashedCarOfAnAccident) {
     EXPECT_TRUE(car->mObjectFlags & 0x800u) << "recoverable as the town's cars are";
     const VisVector_cl carAt = car->mPosition;
 
-    // Called in with the order's point at the height 0, as the crane tests above (a click
-    // on the street leaves the crane out of its lift's reach).
+    // Called in by the dispatch until the click's crane comes in time. The crash's two cars
+    // close the street by the clicked spot from the north; the free place found for a truck
+    // as long as the crane lies 300 beyond them (the circle round its middle meets the car in
+    // the lane beside the spot). Sent by the click, the crane comes down the closed lane, is
+    // blocked, and its re-plans on the way round the block choose the closed way again: it
+    // circles until the crashed car has caught fire, and a burning car is not lifted.
     ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", "crane-30-buying"), 0);
     ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(carAt)));
     EVehicle* truck = nullptr;

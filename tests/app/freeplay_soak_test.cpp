@@ -689,15 +689,7 @@ private:
             job.waitedForMoney = true;
             return;
         }
-        // The crane's order gets its point without a click, as in the ladder test: sent by a
-        // click on the street (the ground's own height) it parks out of its reach.
-        if (std::u16string(unit) == u"Crane") {
-            if (mTest.BuyAndOrder(mApp, department, unit) <= 0 ||
-                !freeplaytest::CallInByDispatchUntilClickable(job.street))
-                return;
-        } else if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) {
-            return;
-        }
+        if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) return;
         job.bought = true;
         job.boughtAt = mNow;
         ++mPendingBuys[prototype];
