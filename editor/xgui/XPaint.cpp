@@ -3,6 +3,7 @@
 #include "editor/xgui/XDesktop.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "ui/core/UIScreen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -273,20 +274,38 @@ void XBitmap::DrawStretched(const XRect& r) {
 
 // ---- XFont ----
 
+namespace {
+
+// The desktop is drawn scaled onto the window. A bitmap font drawn at that scale loses
+// or doubles texel rows wherever they fall (the bar of a "+", the foot of a "t", the dot
+// of an "i" turning a colon into a semicolon), so the editor's text is drawn one texel to
+// one window pixel from a whole window pixel, and measured at that size for the layout.
+float TextScale() {
+    const float scale = ui::GetWindowScale();
+    return scale > 0.0f ? 1.0f / scale : 1.0f;
+}
+
+float OnWindowPixel(float v) {
+    const float scale = ui::GetWindowScale();
+    return scale > 0.0f ? std::round(v * scale) / scale : v;
+}
+
+} // namespace
+
 XFont::XFont() : mFont(Vision::Fonts.LoadFont(kFileName)) {}
 
 float XFont::GetLineHeight() const {
-    return mFont ? mFont->GetFontHeight() : 0.0f;
+    return mFont ? mFont->GetFontHeight() * TextScale() : 0.0f;
 }
 
 float XFont::GetTextWidth(const BLString& text) const {
     VRectanglef r;
-    return mFont && mFont->GetTextDimension(text.GetText(), r) ? r.right - r.left : 0.0f;
+    return mFont && mFont->GetTextDimension(text.GetText(), r) ? (r.right - r.left) * TextScale() : 0.0f;
 }
 
 float XFont::GetTextHeight(const BLString& text) const {
     VRectanglef r;
-    return mFont && mFont->GetTextDimension(text.GetText(), r) ? r.bottom - r.top : 0.0f;
+    return mFont && mFont->GetTextDimension(text.GetText(), r) ? (r.bottom - r.top) * TextScale() : 0.0f;
 }
 
 float XFont::GetPrefixWidth(const BLString& text, int n) const {
@@ -300,8 +319,9 @@ float XFont::GetCharWidth(char c) const {
 
 void XFont::DrawText(float x, float y, const BLString& text) const {
     if (!mFont) return;
-    mFont->PrintText(XPainter::GetInstance()->GetRenderInterface(), VRender2DPoint{x, y}, text.GetText(),
-                     XFontColour(mColour), VisFont_cl::DEFAULT_STATE, 1.0f, nullptr, -1.0f);
+    mFont->PrintText(XPainter::GetInstance()->GetRenderInterface(),
+                     VRender2DPoint{OnWindowPixel(x), OnWindowPixel(y)}, text.GetText(), XFontColour(mColour),
+                     VisFont_cl::DEFAULT_STATE, TextScale(), nullptr, -1.0f);
 }
 
 BLString XShownText(const BLString& marked, int* accessIndex) {

@@ -1,6 +1,7 @@
 #include "editor/xgui/XControls.h"
 #include "xgui_fixture.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -401,8 +402,9 @@ TEST_F(DesktopTest, LabelDrawsWrappedOrSingleLineAndCentres) {
         label.Draw();
         ASSERT_EQ(Calls().size(), 1u);
         EXPECT_EQ(Calls()[0].text, r.drawn);
-        EXPECT_FLOAT_EQ(Calls()[0].p1.x, r.x);
-        EXPECT_FLOAT_EQ(Calls()[0].p1.y, r.y);
+        // Text starts on a whole pixel.
+        EXPECT_FLOAT_EQ(Calls()[0].p1.x, std::round(r.x));
+        EXPECT_FLOAT_EQ(Calls()[0].p1.y, std::round(r.y));
         EXPECT_EQ(Calls()[0].colour, XFontColour(0xFF112233u));
     }
     XLabel faded(XcontrolsRect(0, 0, 100, 50), "x");
@@ -567,7 +569,7 @@ TEST_F(DesktopTest, ButtonDrawing) {
     button.Draw();
     ASSERT_EQ(Calls().size(), 6u);
     EXPECT_FLOAT_EQ(Calls()[1].p1.x, 101);
-    EXPECT_FLOAT_EQ(Calls()[5].p1.x, 102 + 38.5f - 7 + 1);
+    EXPECT_FLOAT_EQ(Calls()[5].p1.x, std::round(102 + 38.5f - 7 + 1));
     EXPECT_FALSE(button.IsDecorated());
     // Inactive: the text fades.
     button.SetActive(false);

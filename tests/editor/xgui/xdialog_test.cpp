@@ -301,14 +301,14 @@ TEST_F(DialogTest, TheTitleIsDrawnByFocus) {
             }
         return out;
     };
-    // Centred: 100 + 200 / 2 - 35 / 2 = 182.5.
+    // Centred: 100 + 200 / 2 - 35 / 2 = 182.5, drawn from the whole pixel 183.
     g_pXDesktop->Activate(d);
     ASSERT_TRUE(d->IsFocused());
     EXPECT_EQ(titles(),
-              (std::vector<std::pair<uint32_t, float>>{{0xFFC0D0F0u, 181.5f}, {0xFF000000u, 182.5f}}));
+              (std::vector<std::pair<uint32_t, float>>{{0xFFC0D0F0u, 182.0f}, {0xFF000000u, 183.0f}}));
     auto* w = new InputRecorder(XdialogRect(500, 500, 10, 10), "w");
     g_pXDesktop->AddChild(w);
     g_pXDesktop->Activate(w);
     ASSERT_FALSE(d->IsFocused());
-    EXPECT_EQ(titles(), (std::vector<std::pair<uint32_t, float>>{{0x80000000u, 182.5f}}));
+    EXPECT_EQ(titles(), (std::vector<std::pair<uint32_t, float>>{{0x80000000u, 183.0f}}));
 }

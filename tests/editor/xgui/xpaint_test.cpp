@@ -1,5 +1,7 @@
 #include "xgui_fixture.h"
 
+#include "ui/core/UIScreen.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -474,6 +476,39 @@ TEST_F(XguiTest, FontDrawsInItsColourAtScaleOneWithoutClip) {
     EXPECT_FLOAT_EQ(c.depth, -1.0f);
     EXPECT_EQ(c.state.m_iTransparency, VisFont_cl::DEFAULT_STATE.m_iTransparency);
     EXPECT_EQ(c.state.m_iFlags, VisFont_cl::DEFAULT_STATE.m_iFlags);
+}
+
+// The desktop drawn smaller or larger than its window: the text is drawn one texel to one
+// window pixel from a whole window pixel (a font squeezed to 0.9375 lost a texel row a
+// glyph: "+" without its bar, ":" read as ";") and measured at that size.
+TEST_F(XguiTest, FontDrawsTexelsOnWholeWindowPixelsAtEveryWindowScale) {
+    struct Case {
+        float windowScale, x, y;
+    };
+    struct ScaleBack {
+        ~ScaleBack() { ui::SetWindowScale(1.0f); }
+    } scaleBack;
+    for (const Case& k : {Case{0.9375f, 3.3f, 50.5f}, Case{1.25f, 10.1f, 7.7f}, Case{1.0f, 3.0f, 4.0f}}) {
+        SCOPED_TRACE(k.windowScale);
+        ui::SetWindowScale(k.windowScale);
+        XFont font;
+        XPainter::GetInstance()->BeginFrame(&r2d);
+        r2d.Clear();
+        font.DrawText(k.x, k.y, "Ctrl+L");
+        ASSERT_EQ(Calls().size(), 1u);
+        const Call& c = Calls()[0];
+        // A texel spans one window pixel, and the pen starts on one.
+        EXPECT_FLOAT_EQ(c.scale * k.windowScale, 1.0f);
+        const float wx = c.p1.x * k.windowScale, wy = c.p1.y * k.windowScale;
+        EXPECT_NEAR(wx, std::round(wx), 1e-3f);
+        EXPECT_NEAR(wy, std::round(wy), 1e-3f);
+        EXPECT_NEAR(c.p1.x, k.x, 0.5f / k.windowScale);
+        EXPECT_NEAR(c.p1.y, k.y, 0.5f / k.windowScale);
+        // The layout measures what is drawn: 14 rows and 7 columns a letter in window pixels.
+        EXPECT_FLOAT_EQ(font.GetLineHeight() * k.windowScale, 14.0f);
+        EXPECT_FLOAT_EQ(font.GetTextWidth("abc") * k.windowScale, 21.0f);
+        EXPECT_FLOAT_EQ(font.GetTextHeight("ab\nc") * k.windowScale, 28.0f);
+    }
 }
 
 TEST_F(XguiTest, BitmapLoadsDrawsScaledAndStretched) {
