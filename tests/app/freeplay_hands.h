@@ -210,20 +210,14 @@ inline std::string RayText(float x, float y) {
 
 // Whether the pointer at the window point meets the object first: the trace of the view's
 // ray, or the game's own pick of units.
-// The trace alone is what the command bar picks an order's target by (and land rising in
-// front of the hit hides it there, as it does from the bar); the unit pick is the selection's.
-inline bool TraceMeets(float x, float y, const EGenericObject* object) {
-    VisVector_cl start, end, land;
+inline bool PointsAt(float x, float y, const EGenericObject* object) {
+    VisVector_cl start, end;
     ScreenToWorldRay(x, y, start, end);
     TraceHitRecord hit;
-    if (!TraceRay(start, end, TRACE_ENGINE, hit) || !hit.object || !GetScene() ||
-        GetScene()->FindObjectByEntity(hit.object) != object)
-        return false;
-    return !PickTerrainPoint(x, y, land) || land.z - 50.0f <= hit.point.z;
-}
-inline bool PointsAt(float x, float y, const EGenericObject* object) {
-    return TraceMeets(x, y, object) ||
-           (Game::Current() && Game::Current()->FindUnitAtScreenPoint(x, y) == object);
+    if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object && GetScene() &&
+        GetScene()->FindObjectByEntity(hit.object) == object)
+        return true;
+    return Game::Current() && Game::Current()->FindUnitAtScreenPoint(x, y) == object;
 }
 
 // The object of that number while the scene still holds it (the hands run frames, in which
@@ -234,11 +228,8 @@ inline EGenericObject* StillThere(int32_t id) {
 
 // A point of the object's figure the pointer meets first from where the camera stands
 // now (not a tree, a house or a mate in front of it), its world point in `world` when
-// asked; false when none does. With `byTrace` only a point the view's ray meets it at counts
-// (where the command bar takes it for an order's target, not the selection's wider pick of
-// units). No frame runs.
-inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl* world = nullptr,
-                  bool byTrace = false) {
+// asked; false when none does. No frame runs.
+inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl* world = nullptr) {
     if (!object) return false;
     std::vector<VisVector_cl> aims;
     // At a burning house or car a player points at the flames: the parts that burn first.
@@ -259,7 +250,7 @@ inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl
         if (!Aimable(at, sx, sy)) continue;
         // The window's pointer stands on whole pixels: the ray is tried where it goes.
         sx = std::round(sx), sy = std::round(sy);
-        if (byTrace ? TraceMeets(sx, sy, object) : PointsAt(sx, sy, object)) {
+        if (PointsAt(sx, sy, object)) {
             x = sx, y = sy;
             if (world) *world = at;
             return true;
@@ -270,18 +261,15 @@ inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl
 
 // Where a player clicks on an object he sees: a point of its figure the pointer meets first,
 // the camera moved a little sideways when it does not show. False when it never shows or
-// left the map. For an order's target (`forOrder`) the view turns first until the ray meets
-// it (a mate standing over a lying victim takes the bar's pick), and only then is the wider
-// pick of units taken.
-inline bool Seen(const EGenericObject* object, float& x, float& y, bool forOrder = false) {
+// left the map.
+inline bool Seen(const EGenericObject* object, float& x, float& y) {
     if (!object) return false;
     const int32_t id = object->GetID();
     for (int tries = 0; tries < 8; ++tries) {
         if (!(object = StillThere(id)) || !WaitUntilStill((object->mBoxMin + object->mBoxMax) * 0.5f) ||
             !(object = StillThere(id)))
             return false;
-        if (forOrder && AimAt(object, x, y, nullptr, true)) return true;
-        if ((!forOrder || tries >= 4) && AimAt(object, x, y)) return true;
+        if (AimAt(object, x, y)) return true;
         // Hidden: a step aside, then the view turned.
         struct Look {
             const char* key;
@@ -318,8 +306,7 @@ inline bool LeadAt(int32_t id, int frames, float& x, float& y) {
 // The object brought into view and found on the screen as a player finds it: the camera
 // over it; one high in the air (above the camera, or off the window's top over the ground
 // under it) is found with the camera over the ground below it, drawn back by the wheel.
-inline ::testing::AssertionResult Find(const EGenericObject* object, float& x, float& y,
-                                       bool forOrder = false) {
+inline ::testing::AssertionResult Find(const EGenericObject* object, float& x, float& y) {
     if (!object) return ::testing::AssertionFailure() << "no object";
     const int32_t id = object->GetID();
     if (object->mHidden) return ::testing::AssertionFailure() << "object " << id << " is hidden";
@@ -330,7 +317,7 @@ inline ::testing::AssertionResult Find(const EGenericObject* object, float& x, f
         const VisVector_cl aim = attempt == 0 ? middle : OnTheGround(middle);
         const bool inView = BringIntoView(aim, why);
         if (!StillThere(id)) return ::testing::AssertionFailure() << "object " << id << " left the map";
-        if (inView && Seen(StillThere(id), x, y, forOrder)) return ::testing::AssertionSuccess();
+        if (inView && Seen(StillThere(id), x, y)) return ::testing::AssertionSuccess();
         if (attempt == 0 && inView) break;
         if (!playerinput::OverInterface(w * 0.5f, h * 0.5f) && !Hands().Wheel(w * 0.5f, h * 0.5f, -4))
             return ::testing::AssertionFailure() << "the game ended";
@@ -532,7 +519,7 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
         if (target) {
             EGenericObject* still = StillThere(targetId);
             if (!still) return ::testing::AssertionFailure() << "the target " << targetId << " left the map";
-            return Find(still, x, y, true);
+            return Find(still, x, y);
         }
         if (!point) return ::testing::AssertionFailure() << "no target";
         std::string way;

@@ -2,7 +2,6 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
-#include "GUI/hud/CSw3Radar.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vinput.h"
@@ -152,11 +151,7 @@ bool OverInterface(float x, float y) {
     const float ux = UIManager::ScreenToUIX(x / s), uy = UIManager::ScreenToUIY(y / s);
     UIElement* hit = nullptr;
     manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &hit);
-    if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) return true;
-    // The open radar keeps the pointer from the world wherever it is drawn, its map taking
-    // clicks or not.
-    CSw3Radar* radar = SW3Interface::Radar;
-    return radar && radar->IsOpen() && radar->FindElementAt(ux, uy, manager->GetRootTransform());
+    return hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage;
 }
 
 UIElement* FindElement(const std::string& path) {

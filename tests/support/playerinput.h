@@ -35,7 +35,7 @@ bool ScreenOf(const VisVector_cl& world, float& x, float& y);
 // not (see ElementRect).
 bool ScreenOf(const UIElement* element, float& x, float& y);
 // Whether the interface takes the pointer at the window point (a click there goes to an
-// element, or to nothing of the world: the open radar's whole picture).
+// element, not to the world).
 bool OverInterface(float x, float y);
 
 // The element found by its path of layout ids from the interface's root, "Dialog/child/
