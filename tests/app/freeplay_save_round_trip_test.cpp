@@ -19,6 +19,7 @@
 #include "platform/os/text.h"
 #include "tests/support/filebytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -140,7 +141,12 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
         for (int i = 0; i < browser->GetEntryCount(); ++i)
             if (VehicleListItem* item = browser->GetVehicleList()->GetItem(i))
                 names.insert(item->GetUnitName());
-        for (const std::u16string& unit : names) {
+        // Either fire aircraft's order locks the fire plane's entry for three minutes: the
+        // plane is called in first.
+        std::vector<std::u16string> order(names.begin(), names.end());
+        std::stable_partition(order.begin(), order.end(),
+                              [](const std::u16string& unit) { return unit == u"FirePlane"; });
+        for (const std::u16string& unit : order) {
             // Along the street by the house in rows of six; the tank engine and the ladder
             // further down the street and the horse-drawn engine up it (out of the tank
             // engine's way), all out of their cannons' reach, or an idle cannon would turn
