@@ -15,6 +15,9 @@ constexpr float kToUnits = 50.0f;
 
 void SetPhysicsRaycast(PhysicsRaycastFn fn) {
     g_physicsRaycast = fn;
+    // The ground cast belongs to the scene whose cast it was installed beside: a cast put in
+    // its place (another scene, a stand-in, none) answers for the ground too.
+    g_physicsGroundRaycast = nullptr;
 }
 
 void SetPhysicsGroundRaycast(PhysicsRaycastFn fn) {

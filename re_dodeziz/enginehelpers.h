@@ -32,8 +32,8 @@ using PhysicsRaycastFn = bool (*)(const VisVector_cl& startMetres, const VisVect
                                   int32_t filter, VisVector_cl& pointMetres, VisVector_cl& normal,
                                   float& distanceMetres);
 void SetPhysicsRaycast(PhysicsRaycastFn fn);
-// The same cast through the bodies of movers, for TRACE_GROUND; without one installed the
-// plain cast answers.
+// The same cast through the bodies of movers, for TRACE_GROUND, installed after the plain
+// one (which drops it); without one the plain cast answers.
 void SetPhysicsGroundRaycast(PhysicsRaycastFn fn);
 
 // The full form: flags (null = engine only) choose the engine trace (bit 1) and the
