@@ -8,12 +8,20 @@
 
 namespace {
 PhysicsRaycastFn g_physicsRaycast = nullptr;
+PhysicsRaycastFn g_physicsGroundRaycast = nullptr;
 constexpr float kToMetres = 0.02f;
 constexpr float kToUnits = 50.0f;
 } // namespace
 
 void SetPhysicsRaycast(PhysicsRaycastFn fn) {
     g_physicsRaycast = fn;
+    // The ground cast belongs to the scene whose cast it was installed beside: a cast put in
+    // its place (another scene, a stand-in, none) answers for the ground too.
+    g_physicsGroundRaycast = nullptr;
+}
+
+void SetPhysicsGroundRaycast(PhysicsRaycastFn fn) {
+    g_physicsGroundRaycast = fn;
 }
 
 namespace {
@@ -34,11 +42,14 @@ bool EngineTrace(const VisVector_cl& start, const VisVector_cl& end, unsigned in
     return true;
 }
 
-bool PhysicsTrace(const VisVector_cl& start, const VisVector_cl& end, int32_t filter, TraceHitRecord& out) {
-    if (!g_physicsRaycast) return false;
+bool PhysicsTrace(const VisVector_cl& start, const VisVector_cl& end, int32_t filter, TraceHitRecord& out,
+                  bool ground = false) {
+    const PhysicsRaycastFn cast =
+        ground && g_physicsGroundRaycast ? g_physicsGroundRaycast : g_physicsRaycast;
+    if (!cast) return false;
     VisVector_cl p, n;
     float d = 0.0f;
-    if (!g_physicsRaycast(start * kToMetres, end * kToMetres, filter, p, n, d)) return false;
+    if (!cast(start * kToMetres, end * kToMetres, filter, p, n, d)) return false;
     const VisVector_cl u = p * kToUnits;
     out.point = VisVector_cl(u.x, u.y, u.z, 1.0f);
     out.normal = n;
@@ -60,7 +71,7 @@ bool TraceRay(const VisVector_cl& start, const VisVector_cl& end, const int32_t*
         best = candidate;
         found = true;
     }
-    if ((f & TRACE_PHYSICS) && PhysicsTrace(start, end, mask, candidate) &&
+    if ((f & TRACE_PHYSICS) && PhysicsTrace(start, end, mask, candidate, (f & TRACE_GROUND) != 0) &&
         (!found || candidate.distance < best.distance)) {
         best = candidate;
         found = true;

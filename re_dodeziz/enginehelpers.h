@@ -12,6 +12,10 @@ class VisBaseEntity_cl;
 // Trace flag bits of TraceRay.
 inline constexpr int32_t TRACE_ENGINE = 1;  // the engine's collision geometry (entities, static geometry)
 inline constexpr int32_t TRACE_PHYSICS = 2; // the physics scene (the terrain lives there)
+// With TRACE_PHYSICS: the ray passes through the bodies of what moves about (vehicles,
+// persons), as the ground's heights must: a car standing where they are taken would stay
+// a bump in the ground after it drove away.
+inline constexpr int32_t TRACE_GROUND = 4;
 
 // The first hit of a TraceRay.
 struct TraceHitRecord {
@@ -28,6 +32,9 @@ using PhysicsRaycastFn = bool (*)(const VisVector_cl& startMetres, const VisVect
                                   int32_t filter, VisVector_cl& pointMetres, VisVector_cl& normal,
                                   float& distanceMetres);
 void SetPhysicsRaycast(PhysicsRaycastFn fn);
+// The same cast through the bodies of movers, for TRACE_GROUND, installed after the plain
+// one (which drops it); without one the plain cast answers.
+void SetPhysicsGroundRaycast(PhysicsRaycastFn fn);
 
 // The full form: flags (null = engine only) choose the engine trace (bit 1) and the
 // physics scene (bit 2; the ray goes in as metres, x 0.02, and the hit comes back x 50);

@@ -21,6 +21,7 @@ namespace {
 constexpr float kFreeRadius = 150.0f;
 constexpr float kFreeClearance = 10.0f;
 constexpr float kStretcherClearance = 30.0f;
+constexpr float kWiderSteps[] = {300.0f, 600.0f};
 constexpr int kApproachPersonDoor = 4;
 constexpr int kApproachSpecialDoor = 5;
 
@@ -166,6 +167,7 @@ bool EActionLeaveCar::GetOut(EVehicle& vehicle) {
     ERouteFinder& router = ERouteFinder::Get();
     const EOrientedBox* zone = router.GetZone(router.FindZoneAt(vehicle.GetLogicalPosition()));
     const float clearance = IsStretcherBearer(&owner) ? kStretcherClearance : kFreeClearance;
+    const VisVector_cl wanted = exit;
     bool found = router.FindFreePosition(&owner, exit, kFreeRadius, clearance, 0, zone);
     if (!found && mExitIndex >= 0) {
         // The arranged place beside the vehicle has no free ground near it (a wall, a
@@ -173,6 +175,13 @@ bool EActionLeaveCar::GetOut(EVehicle& vehicle) {
         // staying in his seat while the rest of the crew gets out.
         vehicle.GetApproachPosition(exit, &owner, kind, nullptr);
         found = router.FindFreePosition(&owner, exit, kFreeRadius, clearance, 0, zone);
+    }
+    // A landed helicopter's box takes in the ground under its rotor, where its doors open:
+    // the crew steps out onto the nearest free ground further off.
+    for (float step : kWiderSteps) {
+        if (found) break;
+        exit = wanted;
+        found = router.FindFreePosition(&owner, exit, step, clearance, 0, zone);
     }
     if (!found) {
         ConPrint("?no free position found to leave car");

@@ -127,6 +127,7 @@ void EGenericObject::InitPhysXEntity(VisBaseEntity_cl* entity) {
     } else {
         physics->Build(desc, false, mPhysicsActive, mPhysicsFrozenAtStart, position, mRotation);
     }
+    physics->SetMover(mType == kActorVehicle || mType == kActorPerson);
     SetContactReporting(mContactReporting);
 }
 
@@ -141,6 +142,7 @@ void EGenericObject::AttachChildPhysics(VisBaseEntity_cl* entity, EChildState& s
     EPhysicsObjectDesc& desc = childPrototype->GetPhysics();
     if (desc.GetBodyCount() == 0) desc.BuildFromBoundingBox(entity, PHYS_GEOM_BOX);
     physics->Build(desc, false, false, true, position, rotation);
+    physics->SetMover(mType == kActorVehicle || mType == kActorPerson);
     physics->SetSimulationMode(PHYS_MODE_DYNAMIC);
     physics->SetContactReporting(mContactReporting, &OnPhysicsContact, -1.0f);
 }

@@ -136,6 +136,10 @@ public:
     // Simulation steps taken over since the simulation last started.
     virtual int GetFetchCount() const { return mFetchCount; }
     const VisVector_cl& GetModelOffset() const { return mModelOffset; }
+    // A body of something that moves about (a vehicle, a person): no part of the ground,
+    // whose heights a ray for the ground passes through it for (TRACE_GROUND).
+    void SetMover(bool on) { mMover = on; }
+    bool IsMover() const { return mMover; }
 
 private:
     // Shape descriptions for one geometry, appended to the actor description.
@@ -163,6 +167,7 @@ private:
     int mGraceCount = 0;
     int mCalmCount = 0;
     int mSlowCount = 0;
+    bool mMover = false;
     NxActor* mMainActor = nullptr;
     std::vector<EPhysicsBone> mBones;
     std::vector<NxActor*> mActors;

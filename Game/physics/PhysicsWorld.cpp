@@ -112,6 +112,38 @@ bool PhysicsRaycast(const VisVector_cl& start, const VisVector_cl& end, int32_t 
     return true;
 }
 
+// The same through the bodies of movers: a hit on one goes on below it, a few times at most.
+bool PhysicsGroundRaycast(const VisVector_cl& start, const VisVector_cl& end, int32_t filter,
+                          VisVector_cl& point, VisVector_cl& normal, float& distance) {
+    if (!gScene) return false;
+    NxRay ray;
+    ray.orig = NxVec3(start.x, start.y, start.z);
+    ray.dir = NxVec3(end.x - start.x, end.y - start.y, end.z - start.z);
+    const float length = ray.dir.normalize();
+    if (!(length > 0)) return false;
+    const NxU32 groups = filter == -1 ? 0xFFFFFFFFu : NxU32(filter);
+    constexpr int kMostMovers = 16;
+    constexpr float kPastHit = 0.001f; // metres
+    float passed = 0.0f;
+    for (int i = 0; i <= kMostMovers && passed < length; ++i) {
+        NxRaycastHit hit;
+        const NxShape* shape = gScene->raycastClosestShape(ray, NX_ALL_SHAPES, hit, groups, length - passed);
+        if (!shape) return false;
+        void* owners[4];
+        FillOwners(&shape->getActor(), owners);
+        const auto* entity = static_cast<const SwPhysXEntity*>(owners[0]);
+        if (!entity || !entity->IsMover()) {
+            point = VisVector_cl(hit.worldImpact.x, hit.worldImpact.y, hit.worldImpact.z);
+            normal = VisVector_cl(hit.worldNormal.x, hit.worldNormal.y, hit.worldNormal.z);
+            distance = passed + hit.distance;
+            return true;
+        }
+        passed += hit.distance + kPastHit;
+        ray.orig = hit.worldImpact + ray.dir * kPastHit;
+    }
+    return false;
+}
+
 SwPhysXEntity* Receiver(const EPhysicsContact& c) {
     return static_cast<SwPhysXEntity*>(c.mOwners0[0] ? c.mOwners0[0] : c.mOwners1[0]);
 }
@@ -239,6 +271,7 @@ void EPhysicsWorld::CreateScene() {
     mGroundMaterial = FindOrCreateMaterial(0.1f, 0.3f, 0.3f);
     mSimulationDisabled = false;
     SetPhysicsRaycast(&PhysicsRaycast);
+    SetPhysicsGroundRaycast(&PhysicsGroundRaycast);
 }
 
 EPhysicsWorld::~EPhysicsWorld() {
@@ -249,6 +282,7 @@ EPhysicsWorld::~EPhysicsWorld() {
     // Entities still registered keep no pointer into a world that is gone.
     mEntities.clear();
     SetPhysicsRaycast(nullptr);
+    SetPhysicsGroundRaycast(nullptr);
     if (gSDK && gScene) gSDK->releaseScene(*gScene);
     gScene = nullptr;
     if (gSDK) NxReleasePhysicsSDK(gSDK);

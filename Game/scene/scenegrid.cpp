@@ -248,7 +248,10 @@ void ESceneGrid::CastNode(int col, int row) {
     Node& node = GetNode(col, row);
     const float x = NodeCoord(col), y = NodeCoord(row);
     TraceHitRecord hit;
-    if (TraceRay(VisVector_cl(x, y, 32000.0f), VisVector_cl(x, y, -32000.0f), TRACE_PHYSICS, hit)) {
+    // The ground under vehicles and persons, not their roofs and heads: the heights are
+    // cast again where a liquid goes, and a car standing there would stay a bump.
+    if (TraceRay(VisVector_cl(x, y, 32000.0f), VisVector_cl(x, y, -32000.0f), TRACE_PHYSICS | TRACE_GROUND,
+                 hit)) {
         VisVector_cl n = hit.normal;
         n.Normalize();
         node.normal = VisVector_cl(n.x, n.y, n.z, 1.0f);

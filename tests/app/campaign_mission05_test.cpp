@@ -197,9 +197,19 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     EXPECT_FALSE(ship->mPhysicsDriven);
     EXPECT_EQ(ship->mPath, course);
 
-    // It comes down the river, its cutscene shows it, and it touches the moored boat first.
-    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return mission->mCollisionHappened; }))
+    // It comes down the river, its cutscene shows it, and it touches the moored boat first,
+    // driving its course all along: no waiting and no way round the boat.
+    std::string strayed;
+    ASSERT_TRUE(RunUntil(app, 60.0f,
+                         [&] {
+                             if (strayed.empty() && !ship->IsCurrentAction("EActionMove"))
+                                 strayed = ship->HasActions() ? "left its course" : "stopped";
+                             if (strayed.empty() && ship->mPosition.x > start.x + 100.0f && !ship->IsMoving())
+                                 strayed = "waited";
+                             return mission->mCollisionHappened;
+                         }))
         << "the ship never reached the boat; it stands at " << ship->mPosition.x << " " << ship->mPosition.y;
+    EXPECT_EQ(strayed, "") << "at " << ship->mPosition.x;
     EXPECT_TRUE(mission->mShipCutsceneStarted);
     EXPECT_TRUE(mission->mExplosionShown) << "the blast on the quay where it runs aground";
     EXPECT_EQ(mission->mCollidedBoat, boatId);

@@ -15,6 +15,7 @@
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/vvideo.h"
 #include "tests/app/campaign_start.h"
@@ -133,6 +134,7 @@ TEST_F(TutorialPlay, TheLessonsArePlayedWithTheCommandBarsOrders) {
     ASSERT_NE(mark, nullptr);
     VisVector_cl at;
     mark->GetPosition(at);
+    const float markZ = at.z;
     // The landing is offered only with the view over the landing place: the mark brought
     // to the middle of the window with the camera keys first, as the instruction asks.
     auto offMiddle = [&](float& dx, float& dy) {
@@ -166,6 +168,14 @@ TEST_F(TutorialPlay, TheLessonsArePlayedWithTheCommandBarsOrders) {
     }
     ASSERT_TRUE(Order("FlyToLanding", heli, at)) << "the landing on the mark";
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return training->mStreetHeliLanded; }));
+    // It sets down on the ground, not on the heights of its own body that the mark's
+    // pulsing cast the ground from while it came down (with the crew's doors out of reach
+    // above the ground).
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return !heli->IsMoving(); }));
+    RunUntil(app, 1.0f, [] { return false; });
+    const float ground = scene->GetGrid().GetSurfaceHeight(heli->mPosition.x, heli->mPosition.y);
+    EXPECT_LT(heli->mPosition.z - markZ, 30.0f)
+        << "the helicopter stands on a bump " << ground - markZ << " high";
     ASSERT_TRUE(Order("EmptyCar", heli, heli));
     ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return training->mStreetHeliCrewOut; }));
     int doctors = 0, bearers = 0;

@@ -95,6 +95,39 @@ TEST_F(EngineHelpersTest, PhysicsRaysGoInMetresAndComeBackInUnits) {
     EXPECT_NEAR(point.z, 100.0f, 1e-3f);
 }
 
+// The physics scene's cast through the bodies of what moves about: a plane at 1 m.
+bool PlaneAtOneMetre(const VisVector_cl& s, const VisVector_cl& e, int32_t, VisVector_cl& p, VisVector_cl& n,
+                     float& d) {
+    if ((s.z - 1.0f) * (e.z - 1.0f) > 0.0f) return false;
+    const float t = (s.z - 1.0f) / (s.z - e.z);
+    p = s + (e - s) * t;
+    n = VisVector_cl(0, 0, 1);
+    d = (e - s).GetLength() * t;
+    return true;
+}
+
+// A ray for the ground takes the ground cast installed beside the plain one; a plain cast
+// installed afterwards (a stand-in, or none) answers for the ground as well, so a ground
+// cast of a scene no longer asked is never used.
+TEST_F(EngineHelpersTest, AGroundRayTakesTheGroundCastOfTheSceneWhoseCastIsInstalled) {
+    TraceHitRecord hit;
+    const VisVector_cl from(0, 0, 1000), to(0, 0, -1000);
+    SetPhysicsRaycast(&PlaneAtTwoMetres);
+    ASSERT_TRUE(TraceRay(from, to, TRACE_PHYSICS | TRACE_GROUND, hit));
+    EXPECT_NEAR(hit.point.z, 100.0f, 1e-3f) << "no ground cast: the plain one answers";
+    SetPhysicsGroundRaycast(&PlaneAtOneMetre);
+    ASSERT_TRUE(TraceRay(from, to, TRACE_PHYSICS | TRACE_GROUND, hit));
+    EXPECT_NEAR(hit.point.z, 50.0f, 1e-3f);
+    ASSERT_TRUE(TraceRay(from, to, TRACE_PHYSICS, hit));
+    EXPECT_NEAR(hit.point.z, 100.0f, 1e-3f) << "a plain ray keeps the plain cast";
+    SetPhysicsRaycast(&PlaneAtTwoMetres);
+    ASSERT_TRUE(TraceRay(from, to, TRACE_PHYSICS | TRACE_GROUND, hit));
+    EXPECT_NEAR(hit.point.z, 100.0f, 1e-3f) << "the ground cast went with the cast it came with";
+    SetPhysicsGroundRaycast(&PlaneAtOneMetre);
+    SetPhysicsRaycast(nullptr);
+    EXPECT_FALSE(TraceRay(from, to, TRACE_PHYSICS | TRACE_GROUND, hit)) << "no scene, no ground";
+}
+
 TEST_F(EngineHelpersTest, GroundHeightSeesGroundNotEntities) {
     EXPECT_EQ(GetGroundHeight(10, 10), 0.0f) << "nothing at all";
     AddGround(-40.0f);

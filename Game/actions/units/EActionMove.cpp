@@ -311,6 +311,9 @@ int32_t EActionMove::Update() {
         }
     }
 
+    // The mission judges the obstacle of whichever test met one first, this step's place or a
+    // look-ahead point, told which by the step: a mission that means a vehicle to drive into
+    // something lets it pass the look-ahead and hears of the touch itself at step 0.
     int32_t c = 0;
     int32_t verdict = 0;
     if (mCollisionMode != kNoChecks) {
@@ -327,7 +330,7 @@ int32_t EActionMove::Update() {
             VisMatrix3x3_cl rq = HeadingRotation(hq);
             q.w = 1.0f;
             mOwner->ApplyPlacement(q, rq);
-            c |= CheckCollision(q, rq, i + 1, nullptr);
+            c |= CheckCollision(q, rq, i + 1, &verdict);
         }
     }
 

@@ -58,7 +58,7 @@ public:
 
     // The collision bits for the owner placed at the transform (step 0: this update's
     // place, 1.. look-ahead points); verdict receives the mission's answer for the first
-    // obstacle of step 0.
+    // obstacle, asked with the step.
     int32_t CheckCollision(const VisVector_cl& position, const VisMatrix3x3_cl& rotation, int32_t step,
                            int32_t* verdict);
     // The getaway car's check: civilians in the way are run over, breakable objects only

@@ -277,6 +277,37 @@ TEST_F(LeaveCarTest, ACrewMemberWhoseArrangedPlaceIsTakenStillGetsOutAtTheDoor) 
     }
 }
 
+// A landed rescue helicopter's box takes in the ground under its rotor, 500 round its
+// middle here, where its doors and its crew's arranged places lie: the crew steps out onto
+// the nearest free ground beyond it, every one of them.
+TEST_F(LeaveCarTest, TheCrewOfALandedHelicopterGetsOutBeyondTheGroundItsRotorCovers) {
+    constexpr float kCovered = 500.0f;
+    std::vector<EPerson*> crew{Add(Proto(EPerson::kRoleSquad), 100), Add(Proto(EPerson::kRoleSquad), 101)};
+    EVehicle* heli = Seated(crew[0], 22);
+    ASSERT_TRUE(heli->AddPassenger(crew[1]));
+    const VisVector_cl middle = heli->GetLogicalPosition();
+    auto off = [&](const VisVector_cl& at) { return std::hypot(at.x - middle.x, at.y - middle.y); };
+    // The search reaches as far as its step from the wanted point; the first free ground
+    // outward lies at the covered ground's edge.
+    router->freePosition = [&](Actor*, VisVector_cl& position) {
+        const float step = router->freeSteps.back();
+        const float d = off(position);
+        if (d + step < kCovered) return false;
+        const float k = d > 0.0f ? kCovered / d : 0.0f;
+        position = VisVector_cl(middle.x + (position.x - middle.x) * k,
+                                middle.y + (position.y - middle.y) * k, position.z);
+        return true;
+    };
+    for (int i = 0; i < 2; ++i) ASSERT_NE(Leave(crew[size_t(i)], heli, 2, i), nullptr);
+    for (int step = 0; step < 200; ++step)
+        for (EPerson* p : crew) p->GetActionList()->Update();
+    EXPECT_EQ(heli->GetPassengerCount(), 0);
+    for (EPerson* p : crew) {
+        EXPECT_FALSE(p->mHidden) << p->mID;
+        EXPECT_NEAR(off(p->GetLogicalPosition()), kCovered, 0.5f) << p->mID;
+    }
+}
+
 TEST_F(LeaveCarTest, AnInterruptedExitClosesTheOpenDoorAtOnce) {
     EPerson* p = Add(Proto(EPerson::kRoleSquad), 10);
     EVehicle* v = Seated(p, 6);

@@ -245,6 +245,18 @@ TEST_F(ObjectPhysicsTest, BindingModeAndFlagsFollowTheKindOfObject) {
     }
 }
 
+// What moves about is no part of the ground: the ground's heights are cast through the
+// bodies of vehicles and persons, and stop at everything else.
+TEST_F(ObjectPhysicsTest, TheBodiesOfVehiclesAndPersonsAreMoversTheRestGround) {
+    const std::pair<uint32_t, bool> cases[] = {
+        {kActorObject, false}, {kActorHouse, false}, {kActorVehicle, true}, {kActorPerson, true}};
+    for (const auto& [type, mover] : cases) {
+        EGenericObject* o = Make(type, false);
+        o->InitPhysXEntity(o->mEntity);
+        EXPECT_EQ(FakeOf(o)->IsMover(), mover) << type;
+    }
+}
+
 TEST_F(ObjectPhysicsTest, APrototypeWithoutBodiesGetsOneFromTheModelBoxOnce) {
     proto->GetPhysics().Reset();
     ASSERT_EQ(proto->GetPhysics().GetBodyCount(), 0);

@@ -1,5 +1,6 @@
 // The physics world: step accounting, both threading modes, materials, contact delivery
 // and the small services.
+#include "Game/scene/scenegrid.h"
 #include "physicstestutil.h"
 
 #include "platform/engine/vcollision.h"
@@ -364,4 +365,70 @@ TEST(PhysicsWorldTest, TerrainRowsRunAlongXAndABoxRestsOnIt) {
                          distance, object));
     EXPECT_GT(e.GetPosition().z, base);
     EXPECT_LT(e.GetPosition().z - point.z, 60.0f);
+}
+
+namespace {
+
+// A kinematic box of 100 x 50 x 20 standing on the slab of WorldScope::Ground at (x, 0):
+// a parked car when it moves about, a shed when not.
+std::unique_ptr<SwPhysXEntity> Standing(float x, bool mover, float z = 10.0f) {
+    auto e = std::make_unique<SwPhysXEntity>();
+    EXPECT_TRUE(e->Build(*OneGeom(PHYS_GEOM_BOX, true), false, true, false, VisVector_cl(x, 0, z),
+                         VisMatrix3x3_cl()));
+    e->SetMover(mover);
+    return e;
+}
+
+float DownFrom(float x, int32_t flags) {
+    VisVector_cl point;
+    float distance = 0;
+    VisBaseEntity_cl* object = nullptr;
+    if (!TraceRay(VisVector_cl(x, 0, 5000), VisVector_cl(x, 0, -5000), flags, point, distance, object))
+        return -1e9f;
+    return point.z;
+}
+
+} // namespace
+
+// What the ground's heights see: the slab and the shed, not the cars on them, however many
+// stand one over another.
+TEST(PhysicsWorldTest, AGroundRayPassesThroughTheBodiesOfMoversOnly) {
+    WorldScope s(false);
+    ASSERT_NE(s.Ground(), nullptr);
+    const auto car = Standing(0, true);
+    const auto shed = Standing(400, false);
+    const auto lower = Standing(800, true), upper = Standing(800, true, 30.0f);
+    s.Frame();
+    struct Case {
+        float x;
+        int32_t flags;
+        float height;
+    };
+    for (const Case c :
+         {Case{0, TRACE_PHYSICS, 20}, Case{0, TRACE_PHYSICS | TRACE_GROUND, 0},
+          Case{400, TRACE_PHYSICS | TRACE_GROUND, 20}, Case{800, TRACE_PHYSICS, 40},
+          Case{800, TRACE_PHYSICS | TRACE_GROUND, 0}, Case{1500, TRACE_PHYSICS | TRACE_GROUND, 0}})
+        EXPECT_NEAR(DownFrom(c.x, c.flags), c.height, 0.5f) << c.x << " flags " << c.flags;
+}
+
+// The ground's heights are cast again where a liquid goes away, whatever stands there then:
+// a car parked on a node that drove away left its roof in the ground, and the next car on
+// the spot stood tilted on the bump.
+TEST(PhysicsWorldTest, ACarStandingWhereTheGroundIsCastLeavesTheNextCarThereLevel) {
+    WorldScope s(false);
+    ASSERT_NE(s.Ground(), nullptr);
+    ESceneGrid grid;
+    const float x = ESceneGrid::NodeCoord(128), y = ESceneGrid::NodeCoord(128);
+    auto first = std::make_unique<SwPhysXEntity>();
+    ASSERT_TRUE(first->Build(*OneGeom(PHYS_GEOM_BOX, true), false, true, false, VisVector_cl(x, y, 10),
+                             VisMatrix3x3_cl()));
+    first->SetMover(true);
+    s.Frame();
+    grid.RecomputeHeightsInSquare(x, y, 0, 200);
+    first->SetPosition(VisVector_cl(x + 3000, y, 10));
+    s.Frame();
+    // Where the next car's placement takes the floor: its front and its two rear corners.
+    for (const VisVector_cl& at : {VisVector_cl(x + 30, y, 150), VisVector_cl(x - 30, y + 10, 150),
+                                   VisVector_cl(x - 30, y - 10, 150), VisVector_cl(x, y, 150)})
+        EXPECT_NEAR(grid.GetFloorHeight(at), 0.0f, 0.5f) << at.x - x << " " << at.y - y;
 }

@@ -54,12 +54,13 @@ class MoveTestMission : public EMission {
 public:
     int OnVehicleCollision(EGenericObject* mover, EGenericObject* hit, int step) override {
         asked.push_back({mover ? mover->mID : -1, hit ? hit->mID : -1, step});
-        return verdict;
+        return judge ? judge(step) : verdict;
     }
     void OnPathAssigned(EGenericObject* o, EPath* path) override {
         ends.push_back(std::to_string(o->mID) + (path ? " path " + std::to_string(path->mID) : " none"));
     }
     int verdict = 0;
+    std::function<int(int step)> judge; // when set, answers in place of verdict
     struct Asked {
         int32_t mover, hit, step;
     };
@@ -418,6 +419,52 @@ TEST_F(MoveTest, TheMissionsVerdictDecidesWhatACollisionMeans) {
         EXPECT_EQ(mission.asked[0].step, 0);
         mover->GetActionList()->Clear();
     }
+}
+
+// A mission that sends a vehicle into something lets it pass its look-ahead (a step above
+// 0) and hears of the touch at step 0, where it decides; a mission that lets nothing pass
+// keeps the vehicle waiting short of the obstacle, never touching it.
+TEST_F(MoveTest, AVehicleDrivesIntoWhatItsMissionLetsItHitAndWaitsShortOfAnythingElse) {
+    struct Row {
+        const char* name;
+        std::function<int(int)> judge;
+        bool touches;
+    } rows[] = {{"into it", [](int step) { return step != 0 ? 1 : 2; }, true},
+                {"short of it", [](int) { return 0; }, false}};
+    int32_t id = 50;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mission.asked.clear();
+        mission.judge = row.judge;
+        shapes.clear();
+        EVehicle* v = Car(id++);
+        v->mPosition = VisVector_cl(0, 0, 0, 1);
+        EVehicle* wall = Car(id++);
+        constexpr float kWallAt = 1000.0f;
+        router->collisions = [&](Actor*, const VisVector_cl& at, const VisMatrix3x3_cl&, ECollisionSet& out) {
+            if (at.x >= kWallAt) out.insert(shapes.front().get());
+        };
+        Obstacle(wall);
+        Move(v, VisVector_cl(3000, 0, 0));
+        int steps = 0;
+        while (v->HasActions() && steps < 600) {
+            Step(v);
+            ++steps;
+        }
+        ASSERT_FALSE(mission.asked.empty()) << "the mission hears of the obstacle ahead";
+        EXPECT_EQ(mission.asked.front().step > 0, true) << "first from the look-ahead";
+        const bool heardTouch = std::any_of(mission.asked.begin(), mission.asked.end(), [&](const auto& a) {
+            return a.step == 0 && a.mover == v->mID && a.hit == wall->mID;
+        });
+        EXPECT_EQ(heardTouch, row.touches);
+        // A step covers 25 here and the first look-ahead point lies 83 ahead: the car that
+        // touched stands within a step of the wall, the one that waited further back.
+        EXPECT_EQ(v->mPosition.x > kWallAt - 50.0f, row.touches) << "stands at " << v->mPosition.x;
+        EXPECT_EQ(v->HasActions(), !row.touches) << "a stop verdict ends the move; a waiting car waits on";
+        EXPECT_GT(v->mPosition.x, kWallAt - 400.0f) << "it came up to the obstacle";
+        v->GetActionList()->Clear();
+    }
+    mission.judge = nullptr;
 }
 
 TEST_F(MoveTest, APersonDetoursAroundAStandingObstacleByPathFinding) {
