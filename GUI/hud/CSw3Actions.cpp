@@ -751,10 +751,10 @@ void CSw3Actions::UpdatePointer() {
         manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &over);
         if (over == manager->GetRoot() || over == SW3Interface::IngamePage) over = nullptr;
     }
-    // The open radar counts wherever it is drawn, its map taking the pointer or not.
+    // The open radar counts wherever it is drawn, its map taking the pointer or not; below
+    // the panel the world shows.
     CSw3Radar* radar = SW3Interface::Radar;
-    const bool overRadar =
-        inWindow && radar && radar->IsOpen() && radar->FindElementAt(ux, uy, manager->GetRootTransform());
+    const bool overRadar = inWindow && radar && radar->IsOpen() && radar->IsPointOnPanel(ux, uy);
     if (over || overRadar) {
         if (overRadar && !armed) {
             bar->UpdateCommands(-1.0f, -1.0f, 0.0f, false);

@@ -123,6 +123,10 @@ public:
     // A point relative to "radar_map_button" onto the world; false outside the drawn area.
     bool RadarToWorld(float rx, float ry, VisVector_cl& world) const;
     bool IsPointOnMap(float x, float y) const;
+    // Whether the panel draws at the pointer position (UI units): its map, frame, filters or
+    // slide tab. Its dialog and its style sheet reach down the screen's whole height, where
+    // the world shows below the panel.
+    bool IsPointOnPanel(float x, float y) const;
     void ToggleOpen();
     // Moves the camera so that it looks at the map point under the pointer (a point beyond
     // the map's outer boundary: the nearest boundary point), keeping its height and offset.

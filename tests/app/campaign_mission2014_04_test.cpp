@@ -186,13 +186,7 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWork
             ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return guard() || doctor->IsIdle(); }));
         }
         if (!worker->mTreated && !worker->mBeingTreated) {
-            // Over the second worker the bar hides every order of the unit selected (the
-            // doctor's treatment here, the bearer's lifting below), though the dispatch takes
-            // them: by the dispatch until a click gives them.
-            if (i == 0)
-                ASSERT_TRUE(freeplaytest::Order("Heal", doctor, worker));
-            else
-                ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Heal", doctor, worker));
+            ASSERT_TRUE(freeplaytest::Order("Heal", doctor, worker));
         }
         ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return guard() || (worker->mTreated && doctor->IsIdle()); }))
             << "treated " << int(worker->mTreated);
@@ -212,10 +206,7 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWork
         ASSERT_GT(bearers.size(), i) << "each ambulance brings a stretcher bearer";
         EPerson* bearer = bearers[i];
         ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return guard() || bearer->IsIdle(); }));
-        if (i == 0)
-            ASSERT_TRUE(freeplaytest::Order("Lift", bearer, worker));
-        else
-            ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Lift", bearer, worker));
+        ASSERT_TRUE(freeplaytest::Order("Lift", bearer, worker));
         ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
             return guard() || (bearer->mCarriedPersonId == worker->GetID() && bearer->IsIdle());
         }));

@@ -1154,7 +1154,8 @@ TEST_F(ActionsTest, AMissInTheLeftClickSchemeEmptiesTheInfoBar) {
 }
 
 // Over the open radar with nothing armed the bar offers the orders without a pick; with an
-// order armed the pointer there does nothing to it.
+// order armed the pointer there does nothing to it. Below the panel, where its dialog's
+// rectangle still reaches down the screen but the world shows, the pointer picks the world.
 TEST_F(ActionsTest, OverTheOpenRadarTheBarOffersWithoutAPick) {
     auto shipped = [](const char* relative) {
         std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
@@ -1180,16 +1181,37 @@ TEST_F(ActionsTest, OverTheOpenRadarTheBarOffersWithoutAPick) {
     SW3Interface::Radar = radar;
     radar->Open();
     ASSERT_TRUE(radar->IsOpen());
+    float dx = 0, dy = 0, dw = 0, dh = 0;
+    {
+        UITransform t;
+        radar->GetScreenTransform(t);
+        t.GetScreenRect(dx, dy, dw, dh);
+    }
+    auto* box = dynamic_cast<UIElement*>(radar->FindById("radarbox"));
+    ASSERT_NE(box, nullptr);
     UITransform t;
-    radar->GetScreenTransform(t);
+    box->GetScreenTransform(t);
     float rx = 0, ry = 0, rw = 0, rh = 0;
     t.GetScreenRect(rx, ry, rw, rh);
+    ASSERT_GT(dy + dh, ry + rh + 100.0f) << "the dialog reaches below its panel";
     manager->GetCursor()->SetPosition(int(rx + rw / 2), int(ry + rh / 2));
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetOfferedCount(), 1);
     EXPECT_EQ(actions->GetArmedCommand(), nullptr) << "no target, nothing executable";
     EXPECT_TRUE(actions->GetTargetPosition().IsEqual(VisVector_cl(0, 0, 0, 1), 0));
+    // Below the panel the object on the ground there is the pointer's target.
+    const float bx = rx + rw / 2, by = (ry + rh + dy + dh) / 2;
+    VisVector_cl ground;
+    ASSERT_TRUE(PickGroundPoint(bx, by, ground));
+    EGenericObject* below = Unit(50, {}, false);
+    below->SetCommandsEnabled(false);
+    Body(below, ground);
+    manager->GetCursor()->SetPosition(int(bx), int(by));
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetTargetObject(), below) << "at " << bx << " " << by;
+    EXPECT_EQ(actions->GetArmedCommand(), x);
     // Armed: over the radar the bar is left alone but the target goes.
+    manager->GetCursor()->SetPosition(int(rx + rw / 2), int(ry + rh / 2));
     actions->SetArmedCommand(x);
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetArmedCommand(), x);
