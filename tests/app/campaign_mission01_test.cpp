@@ -237,11 +237,7 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     ASSERT_TRUE(Play(app, 120.0f, [&] { return stable(cameraman) || failed(); }))
         << "life " << cameraman->mLife << " of " << cameraman->mMaxLife;
     EPerson* bearer2 = bearers.size() > 1 ? bearers[1] : bearer;
-    // The cameraman lies by the wreck where, from every view the hands turn to, the open radar
-    // covers him or the wreck hides him from the bar's pick: by the dispatch until the hands
-    // move the view off the radar.
-    ASSERT_TRUE(Play(app, 30.0f, [&] { return bearer2->IsIdle(); }));
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Lift", bearer2, cameraman));
+    ASSERT_TRUE(OrderWhenIdle(app, "Lift", bearer2, cameraman));
     ASSERT_TRUE(Play(app, 30.0f,
                      [&] { return bearer2->mCarriedPersonId == cameraman->GetID() && bearer2->IsIdle(); }))
         << "carried " << bearer2->mCarriedPersonId;

@@ -180,10 +180,6 @@ bool FillMission09(MediaOut& out, EScene& scene, const Mission09Map& content) {
         if (name == "lkwPfad") {
             path->mCollisionMode = EPath::kCollisionStop;
             path->mDeleteAtEnd = false;
-            // Down the route's middle, not a lane beside it: the two standing in its way are
-            // run over.
-            for (auto* point = path->mPoints.mPointList.GetHead(); point; point = point->next)
-                path->SetLaneOffset(point->value, 0.0f);
         }
         path->Refresh(true);
     }

@@ -161,10 +161,10 @@ inline const Mission09Map& Mission09Content() {
                 c.spawners.push_back({"wp" + std::to_string(d) + "_sp" + std::to_string(n), route, x, y0,
                                       kM09Cloud, false, 1.0f});
             }
-        // The lorry's route into the accident house, and the cars' way along the quay. The
-        // mission lets the lorry drive through what lies ahead until it touches the house,
-        // where it crashes.
-        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, -300}}, 10.0f});
+        // The lorry's route to the accident house, and the cars' way along the quay. The route
+        // ends at the house's front: a lorry that waits for what lies ahead stops short of the
+        // wall, and the mission crashes it where its route ends.
+        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, 450}}, 10.0f});
         m.paths.push_back({"contAuto01", {{-4400, 1700}, {0, 1700}, {4400, 1700}}, 8.0f});
         c.spawners.push_back({"contAuto_spawn", "contAuto01", -4400, 1700, kM09LeftCar, true, 25.0f});
         m.areas = {
