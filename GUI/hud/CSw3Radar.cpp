@@ -296,21 +296,7 @@ bool CSw3Radar::IsPointOnMap(float x, float y) const {
 }
 
 bool CSw3Radar::IsPointOnPanel(float x, float y) const {
-    UIManager* manager = UIManager::GetInstance();
-    if (!manager || !GetParent() || IsHidden()) return false;
-    UITransform parent;
-    if (GetParent() == manager->GetRoot())
-        parent = manager->GetRootTransform();
-    else
-        GetParent()->GetScreenTransform(parent);
-    UITransform own;
-    GetLocalTransform(parent, own);
-    for (BLListNode<UIElement*>* node = GetChildren().GetHead(); node; node = node->next) {
-        UIElement* child = node->value;
-        if (child->IsHidden() || child->IsStyleSheet()) continue;
-        if (child->FindElementAt(x, y, own)) return true;
-    }
-    return false;
+    return !IsHidden() && HasContentAt(x, y);
 }
 
 bool CSw3Radar::CursorToWorld(VisVector_cl& world) const {

@@ -143,23 +143,11 @@ void CSw3VehicleBrowser::CloseAnimated() {
 
 bool CSw3VehicleBrowser::IsPointerInside() const {
     UIManager* manager = UIManager::GetInstance();
-    if (!manager || !GetParent()) return false;
+    if (!manager) return false;
     float x = 0.0f, y = 0.0f;
     manager->GetPointerPosition(x, y);
-    UITransform parent;
-    if (GetParent() == manager->GetRoot())
-        parent = manager->GetRootTransform();
-    else
-        GetParent()->GetScreenTransform(parent);
     // The browser is where its content is: the dialog and its style sheet span the screen.
-    UITransform own;
-    GetLocalTransform(parent, own);
-    for (BLListNode<UIElement*>* node = GetChildren().GetHead(); node; node = node->next) {
-        UIElement* child = node->value;
-        if (child->IsHidden() || std::string_view(child->GetClassName()) == "UIStyleSheet") continue;
-        if (child->FindElementAt(x, y, own)) return true;
-    }
-    return false;
+    return HasContentAt(x, y);
 }
 
 void CSw3VehicleBrowser::Update() {

@@ -709,6 +709,24 @@ void UIContainer::HideRenderObjects() {
     mShown = false;
 }
 
+bool UIContainer::HasContentAt(float x, float y) const {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !GetParent()) return false;
+    UITransform parent;
+    if (GetParent() == manager->GetRoot())
+        parent = manager->GetRootTransform();
+    else
+        GetParent()->GetScreenTransform(parent);
+    UITransform own;
+    GetLocalTransform(parent, own);
+    for (BLListNode<UIElement*>* node = mChildren.GetHead(); node; node = node->next) {
+        UIElement* child = node->value;
+        if (child->IsHidden() || child->IsStyleSheet()) continue;
+        if (child->FindElementAt(x, y, own)) return true;
+    }
+    return false;
+}
+
 bool UIContainer::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
     if (IsFadedOut()) return false;
     UITransform t = mTransform;

@@ -219,6 +219,10 @@ public:
     UIStyleSheet* FindStyleSheet(const char* fileName) const;
     // True when the element lies anywhere below this container.
     bool IsDescendant(const UIElement* element) const;
+    // Whether one of its shown children other than a style sheet lies at the screen point
+    // (interface units): where a dialog whose rectangle and style sheet span the screen is
+    // really drawn.
+    bool HasContentAt(float x, float y) const;
     const BLList<UIElement*>& GetChildren() const { return mChildren; }
     int GetChildCount() const { return mChildren.GetCount(); }
     const BLList<UIDefine*>& GetDefines() const { return mDefines; }
