@@ -311,11 +311,12 @@ int32_t EActionMove::Update() {
         }
     }
 
-    // The mission judges the obstacle of whichever test met one first, this step's place or a
-    // look-ahead point, told which by the step: a mission that means a vehicle to drive into
-    // something lets it pass the look-ahead and hears of the touch itself at step 0.
+    // The mission hears of the first obstacle of every test, told which by the step, but only
+    // its answer for this step's place decides: what the look-ahead meets is waited for or
+    // driven round as any obstacle (answered ahead, a free play observer's verdicts cut a
+    // walker's way out of a house short of his door point).
     int32_t c = 0;
-    int32_t verdict = 0;
+    int32_t verdict = 0, aheadVerdict = 0;
     if (mCollisionMode != kNoChecks) {
         c = CheckCollision(position, rotation, 0, &verdict);
         const int n = moveaction::GetStepsInAdvance();
@@ -330,7 +331,7 @@ int32_t EActionMove::Update() {
             VisMatrix3x3_cl rq = HeadingRotation(hq);
             q.w = 1.0f;
             mOwner->ApplyPlacement(q, rq);
-            c |= CheckCollision(q, rq, i + 1, &verdict);
+            c |= CheckCollision(q, rq, i + 1, &aheadVerdict);
         }
     }
 

@@ -424,13 +424,16 @@ TEST_F(MoveTest, TheMissionsVerdictDecidesWhatACollisionMeans) {
 // A mission that sends a vehicle into something lets it pass its look-ahead (a step above
 // 0) and hears of the touch at step 0, where it decides; a mission that lets nothing pass
 // keeps the vehicle waiting short of the obstacle, never touching it.
-TEST_F(MoveTest, AVehicleDrivesIntoWhatItsMissionLetsItHitAndWaitsShortOfAnythingElse) {
+// The mission hears of what the look-ahead meets, told by the step, but its answer there
+// decides nothing: only a touch at the step's own place is judged. A car whose mission
+// answers "stop" ahead waits short of the obstacle as any car does.
+TEST_F(MoveTest, TheMissionHearsOfWhatTheLookAheadMeetsButJudgesOnlyATouch) {
     struct Row {
         const char* name;
         std::function<int(int)> judge;
-        bool touches;
-    } rows[] = {{"into it", [](int step) { return step != 0 ? 1 : 2; }, true},
-                {"short of it", [](int) { return 0; }, false}};
+    } rows[] = {{"stop answered ahead", [](int step) { return step != 0 ? 2 : 0; }},
+                {"pass answered ahead", [](int step) { return step != 0 ? 1 : 0; }},
+                {"nothing answered", [](int) { return 0; }}};
     int32_t id = 50;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -446,21 +449,14 @@ TEST_F(MoveTest, AVehicleDrivesIntoWhatItsMissionLetsItHitAndWaitsShortOfAnythin
         };
         Obstacle(wall);
         Move(v, VisVector_cl(3000, 0, 0));
-        int steps = 0;
-        while (v->HasActions() && steps < 600) {
-            Step(v);
-            ++steps;
-        }
+        for (int steps = 0; v->HasActions() && steps < 200; ++steps) Step(v);
         ASSERT_FALSE(mission.asked.empty()) << "the mission hears of the obstacle ahead";
-        EXPECT_EQ(mission.asked.front().step > 0, true) << "first from the look-ahead";
+        EXPECT_GT(mission.asked.front().step, 0) << "first from the look-ahead";
         const bool heardTouch = std::any_of(mission.asked.begin(), mission.asked.end(), [&](const auto& a) {
             return a.step == 0 && a.mover == v->mID && a.hit == wall->mID;
         });
-        EXPECT_EQ(heardTouch, row.touches);
-        // A step covers 25 here and the first look-ahead point lies 83 ahead: the car that
-        // touched stands within a step of the wall, the one that waited further back.
-        EXPECT_EQ(v->mPosition.x > kWallAt - 50.0f, row.touches) << "stands at " << v->mPosition.x;
-        EXPECT_EQ(v->HasActions(), !row.touches) << "a stop verdict ends the move; a waiting car waits on";
+        EXPECT_FALSE(heardTouch) << "it never touched the wall";
+        EXPECT_LT(v->mPosition.x, kWallAt - 50.0f) << "stands at " << v->mPosition.x;
         EXPECT_GT(v->mPosition.x, kWallAt - 400.0f) << "it came up to the obstacle";
         v->GetActionList()->Clear();
     }
