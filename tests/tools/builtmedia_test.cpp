@@ -539,10 +539,6 @@ TEST_F(BuiltMedia, TheWeatherHasItsPicturesSplashesAndSounds) {
     EXPECT_LT(alpha(0, 16), 60);
 }
 
-// The particles of the incidents' effects and of the fireworks fly at the speeds their layers
-// name (a curve left at its default moved every one at 100 units a second: the fireworks'
-// stars fell at the foot of their battery), and the fireworks' salvo ends so that the
-// event can light it again.
 // The water's sky is read along world directions, z up, with each face's texels where the
 // cube's addressing puts them: on every face the texel that looks highest is bluer than the
 // one that looks lowest, overhead bluer than below.
@@ -575,6 +571,10 @@ TEST_F(BuiltMedia, TheSkyCubeIsBlueOverheadOnEveryFace) {
     EXPECT_GT(blueness(4, 16, 16), blueness(5, 16, 16) + 60) << "overhead against below";
 }
 
+// The particles of the incidents' effects and of the fireworks fly at the speeds their layers
+// name (a curve left at its default moved every one at 100 units a second: the fireworks'
+// stars fell at the foot of their battery), and the fireworks' salvo ends so that the
+// event can light it again.
 TEST_F(BuiltMedia, TheEffectsParticlesFlyAtTheirLayersSpeeds) {
     for (const char* name :
          {"fireworks01", "hydrantfountain01", "contamcloud01", "meteorsmoke01", "avalanchedust01"}) {
@@ -596,6 +596,43 @@ TEST_F(BuiltMedia, TheEffectsParticlesFlyAtTheirLayersSpeeds) {
         EXPECT_EQ(layer.mRestart, 0);
         EXPECT_GE(layer.mSpeed.GetValue(0.0f), 800.0f) << "shot high above the roofs";
     }
+}
+
+// Every effect we make draws its particles at the sizes, speeds and opacities its layers
+// name: the layer reads its curves, and a curve left at its default gave each particle of
+// the rain's splashes a size of 100 (two metres: white lamps all over a wet street).
+TEST_F(BuiltMedia, EveryEffectsCurvesRunFromItsLayersStartToItsEnd) {
+    int effects = 0;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(kMedia / "Emitters")) {
+        if (file.path().extension() != ".xml") continue;
+        const std::string name = fs::relative(file.path(), kMedia).generic_string();
+        // The new layer's defaults, as they are.
+        if (name == "Emitters/default.xml") continue;
+        SCOPED_TRACE(name);
+        ParticleEffectTemplate effect;
+        ASSERT_TRUE(effect.Load(BLString(("base:" + name).c_str())));
+        ++effects;
+        for (int i = 0; i < effect.GetLayerCount(); ++i) {
+            const ParticleLayerSettings& l = *effect.GetLayerSettings(i);
+            const auto near = [](float curve, float value) {
+                return std::fabs(curve - value) <= std::max(1.0f, std::fabs(value) * 0.02f);
+            };
+            EXPECT_TRUE(near(l.mSize.GetValue(0.0f), l.mSizeStart) &&
+                        near(l.mSize.GetValue(1.0f), l.mSizeEnd))
+                << "layer " << i << " size " << l.mSize.GetValue(0.0f) << " to " << l.mSize.GetValue(1.0f)
+                << ", named " << l.mSizeStart << " to " << l.mSizeEnd;
+            EXPECT_TRUE(near(l.mSpeed.GetValue(0.0f), l.mSpeedStart) &&
+                        near(l.mSpeed.GetValue(1.0f), l.mSpeedEnd))
+                << "layer " << i << " speed " << l.mSpeed.GetValue(0.0f) << " to " << l.mSpeed.GetValue(1.0f)
+                << ", named " << l.mSpeedStart << " to " << l.mSpeedEnd;
+            EXPECT_TRUE(near(l.mAlpha.GetValue(0.0f), l.mStartColor[3]) &&
+                        near(l.mAlpha.GetValue(1.0f), l.mEndColor[3]))
+                << "layer " << i << " opacity " << l.mAlpha.GetValue(0.0f) << " to "
+                << l.mAlpha.GetValue(1.0f) << ", named " << int(l.mStartColor[3]) << " to "
+                << int(l.mEndColor[3]);
+        }
+    }
+    EXPECT_GT(effects, 20);
 }
 
 // The fires bend the picture over their flames (one haze layer with its own picture) and

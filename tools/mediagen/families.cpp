@@ -1,4 +1,5 @@
 #include "tools/mediagen/families.h"
+#include "tools/mediagen/fe179particles.h"
 
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
@@ -888,6 +889,8 @@ bool WriteEffects(MediaOut& out) {
         layer->mGreen.Set(255.0f, {0.0f, 0.0f});
         layer->mBlue.Set(255.0f, {1.0f, 1.0f});
         layer->mAlpha.Set(255.0f, {200.0f / 255.0f, 0.0f});
+        layer->mStartColor[3] = 200;
+        SizeAndSpeedCurves(*layer);
         if (!effect.Save(BLString("base:Emitters/missing.xml")) || !out.Record("Emitters/missing.xml"))
             return Fail(out, "cannot save the effect missing");
     }

@@ -42,6 +42,16 @@ std::vector<IncidentEffect> IncidentEffects() {
 
 } // namespace
 
+void LineCurve(ParticleCurve& curve, float start, float end) {
+    const float big = std::max({std::fabs(start), std::fabs(end), 1.0f});
+    curve.Set(big, {start / big, (start + end) / 2 / big, end / big});
+}
+
+void SizeAndSpeedCurves(ParticleLayerSettings& s) {
+    LineCurve(s.mSize, s.mSizeStart, s.mSizeEnd);
+    LineCurve(s.mSpeed, s.mSpeedStart, s.mSpeedEnd);
+}
+
 void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p) {
     s.mTexture = BLString(p.texture);
     s.mBlending = p.alpha ? 1 : 0;
@@ -53,15 +63,9 @@ void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p) {
     s.mDirection = VisVector_cl(0, 0, 1);
     s.mDirectionVariation = VisVector_cl(p.spread, p.spread, p.spread * 0.2f);
     s.mSpeedStart = p.speedStart, s.mSpeedEnd = p.speedEnd, s.mSpeedVariation = p.speedStart * 0.2f;
-    // The layer moves its particles by the speed curve; left at its default every effect
-    // would drift at the same 100 units a second whatever its start and end speeds.
-    const float fastest = std::max({std::fabs(p.speedStart), std::fabs(p.speedEnd), 1.0f});
-    s.mSpeed.Set(fastest,
-                 {p.speedStart / fastest, (p.speedStart + p.speedEnd) / 2 / fastest, p.speedEnd / fastest});
     s.mGravity = VisVector_cl(0, 0, -p.gravity);
     s.mSizeStart = p.sizeStart, s.mSizeEnd = p.sizeEnd, s.mSizeStartVariation = p.sizeStart * 0.2f;
-    const float big = std::max({p.sizeStart, p.sizeEnd, 1.0f});
-    s.mSize.Set(big, {p.sizeStart / big, (p.sizeStart + p.sizeEnd) / 2 / big, p.sizeEnd / big});
+    SizeAndSpeedCurves(s);
     s.mRed.Set(float(p.r), {1.0f, 1.0f});
     s.mGreen.Set(float(p.g), {1.0f, 1.0f});
     s.mBlue.Set(float(p.b), {1.0f, 1.0f});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+struct ParticleCurve;
 struct ParticleLayerSettings;
 
 namespace mediagen {
@@ -26,6 +27,13 @@ struct IncidentParticles {
     unsigned char r, g, b;
     float alphaStart, alphaEnd;
 };
+
+// A layer moves, sizes and colours its particles by its curves, not by the start and end
+// values beside them: a curve left at its default gives every particle a size and a speed of
+// 100. This one runs straight from the start to the end.
+void LineCurve(ParticleCurve& curve, float start, float end);
+// The size and speed curves of a layer from its start and end sizes and speeds.
+void SizeAndSpeedCurves(ParticleLayerSettings& s);
 
 // A continuous layer of those particles (its colour held over its life).
 void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p);

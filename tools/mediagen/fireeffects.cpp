@@ -1,4 +1,5 @@
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/fe179particles.h"
 
 #include "Game/particles/ParticleEffectTemplate.h"
 #include "tools/mediagen/formats.h"
@@ -204,8 +205,7 @@ void FireFxApply(ParticleLayerSettings& s, const FireFxLayer& l) {
     s.mGravity = VisVector_cl(0, 0, -l.gravity);
     s.mSizeStart = l.sizeStart, s.mSizeEnd = l.sizeEnd;
     s.mSizeStartVariation = l.sizeStart * 0.2f;
-    const float big = std::max({l.sizeStart, l.sizeEnd, 1.0f});
-    s.mSize.Set(big, {l.sizeStart / big, (l.sizeStart + l.sizeEnd) / 2 / big, l.sizeEnd / big});
+    SizeAndSpeedCurves(s);
     s.mRed.Set(l.r, {1.0f, 1.0f});
     s.mGreen.Set(l.g, {1.0f, 1.0f});
     s.mBlue.Set(l.b, {1.0f, 1.0f});

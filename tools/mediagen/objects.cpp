@@ -1,6 +1,7 @@
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/boats175.h"
 #include "tools/mediagen/ed212.h"
+#include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fe181.h"
 #include "tools/mediagen/px183.h"
 
@@ -2197,6 +2198,7 @@ bool ObjWriteExplosions(MediaOut& out) {
         fire->mGreen.Set(255.0f, {0.7f, 0.2f});
         fire->mBlue.Set(255.0f, {0.2f, 0.0f});
         fire->mAlpha.Set(255.0f, {1.0f, 0.0f});
+        SizeAndSpeedCurves(*fire);
         ParticleLayerSettings* smoke = effect.AddLayer();
         smoke->mEmissionType = 0;
         smoke->mMaxParticles = smoke->mBirthRate = 20;
@@ -2207,6 +2209,8 @@ bool ObjWriteExplosions(MediaOut& out) {
         smoke->mGreen.Set(255.0f, {0.25f, 0.4f});
         smoke->mBlue.Set(255.0f, {0.25f, 0.4f});
         smoke->mAlpha.Set(255.0f, {0.8f, 0.0f});
+        smoke->mStartColor[3] = 204;
+        SizeAndSpeedCurves(*smoke);
         const std::string file = std::string("Emitters/") + name + ".xml";
         if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file))
             return ObjFail(out, "cannot save the effect " + file);

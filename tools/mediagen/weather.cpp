@@ -3,6 +3,7 @@
 #include "Game/particles/ParticleEffectTemplate.h"
 #include "platform/os/random.h"
 #include "tools/mediagen/families.h"
+#include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/output.h"
 
 #include <algorithm>
@@ -215,10 +216,16 @@ void SkyFaces(Image (&faces)[6]) {
     }
 }
 
+// The colour held, the opacity fading to nothing; the sizes and speeds as the layer names them.
 void Fade(ParticleLayerSettings& layer, const uint8_t (&colour)[4]) {
     std::copy(colour, colour + 4, layer.mStartColor);
     std::copy(colour, colour + 3, layer.mEndColor);
     layer.mEndColor[3] = 0;
+    layer.mRed.Set(colour[0], {1.0f, 1.0f});
+    layer.mGreen.Set(colour[1], {1.0f, 1.0f});
+    layer.mBlue.Set(colour[2], {1.0f, 1.0f});
+    LineCurve(layer.mAlpha, colour[3], 0.0f);
+    SizeAndSpeedCurves(layer);
 }
 
 // One burst at once, then done: the layer finishes when its particles have lived.
@@ -243,12 +250,16 @@ bool SaveSplash(MediaOut& out, const char* name, int drops, float speed, float g
     up->mGravity = VisVector_cl(0, 0, -gravity);
     up->mSizeStart = dropSize, up->mSizeEnd = dropSize * 0.6f;
     Fade(*up, dropColour);
-    // The small puff where the drop struck.
+    // Blended over the ground, not added to it: a hundred splashes added to a wet road at
+    // once glowed as white lamps all over the street.
+    up->mBlending = 1;
+    // The small puff where the drop struck: a few centimetres, faint.
     ParticleLayerSettings* mist = effect.AddLayer();
     Burst(*mist, 1, lifetime * 0.8f);
     mist->mSpeedStart = mist->mSpeedEnd = 0.0f;
     mist->mDirectionVariation = VisVector_cl(0, 0, 0);
-    mist->mSizeStart = dropSize * 1.5f, mist->mSizeEnd = dropSize * 6.0f;
+    mist->mSizeStart = dropSize, mist->mSizeEnd = dropSize * 2.5f;
+    mist->mBlending = 1;
     Fade(*mist, mistColour);
     const std::string file = std::string("Emitters/") + name + ".xml";
     if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file)) {
@@ -278,8 +289,8 @@ bool WriteWeather(MediaOut& out) {
     if (!out.MakeFolders("Emitters", folder)) return false;
     // Sizes in world units (50 a metre): rain throws a few fine drops a hand high, hail
     // bounces its chips higher and lets them fall faster.
-    const uint8_t rainDrop[4] = {215, 228, 255, 170}, rainMist[4] = {225, 235, 255, 90};
-    const uint8_t hailChip[4] = {240, 245, 255, 230}, hailMist[4] = {245, 248, 255, 110};
+    const uint8_t rainDrop[4] = {215, 228, 255, 170}, rainMist[4] = {225, 235, 255, 45};
+    const uint8_t hailChip[4] = {240, 245, 255, 230}, hailMist[4] = {245, 248, 255, 70};
     return SaveSplash(out, "rainslpash_2emit", 6, 110.0f, 900.0f, 4.0f, 0.35f, rainDrop, rainMist) &&
            SaveSplash(out, "hailsplash_2emit", 4, 190.0f, 1600.0f, 5.0f, 0.5f, hailChip, hailMist);
 }
