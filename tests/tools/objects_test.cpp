@@ -534,14 +534,14 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 54)
+    EXPECT_EQ(vehicles, 55)
         << "twenty-one of ours (the negotiator's car, the getaway car, the intensive-care ambulance among "
            "them, two of them "
            "carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), six "
            "helicopters (one the training's), two drones, five civil "
            "cars (the ninth mission's left-hand one and the first mission's crushed one among them), the "
-           "bus, the taxi, the train, the delivery "
+           "bus, the taxi, the train and its coach, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
            "engineers' vehicle, the police team van, the dog handlers' car, the prisoner transport, the fire "
            "helicopter's help unit and the "

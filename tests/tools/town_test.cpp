@@ -1959,15 +1959,19 @@ TEST_P(TownMaps, NothingButTheTrainStandsOnTheRailway) {
 }
 
 // The railway's train stands on its line, and the railway runs it: once the train cycle is
-// over it sets off along "train" from beyond the western edge, and the level crossings
-// close before it.
+// over it sets off along "train" from beyond the western edge, pulling its two coaches, and
+// the level crossings close before it.
 TEST_F(TownMedia, TheTrainRunsItsLineAndTheCrossingsClose) {
     mNumber = 3;
     testsupport::ConsoleMark mark;
     ASSERT_TRUE(Load());
-    EVehicle* train = nullptr;
+    // The first car of the line leads; the others are its coaches.
+    std::vector<EVehicle*> cars;
     for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
-        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train"))
+            cars.push_back(Actor::AsVehicle(n->GetValue()));
+    ASSERT_EQ(cars.size(), 3u);
+    EVehicle* train = cars[0];
     ASSERT_NE(train, nullptr);
     EMission mission;
     EScene::SetGameTimer(TownTestTimer);
@@ -1990,9 +1994,18 @@ TEST_F(TownMedia, TheTrainRunsItsLineAndTheCrossingsClose) {
     }
     EScene::SetGameTimer(nullptr);
     EXPECT_GT(train->mPosition.x, from + 100.0f) << "the train does not move";
+    EXPECT_EQ(railway.mCarCount, 3);
+    EXPECT_EQ(train->GetWagonCount(), 2) << "the coaches are coupled";
+    // Each coach runs behind the one before it, its length and a coupling's gap apart.
+    for (size_t i = 1; i < cars.size(); ++i) {
+        const float gap = cars[i - 1]->mPosition.x - cars[i]->mPosition.x;
+        EXPECT_GT(gap, 300.0f) << "coach " << i;
+        EXPECT_LT(gap, 520.0f) << "coach " << i;
+    }
     for (const TownPath& p : T().paths)
         if (p.name == "train")
-            EXPECT_NEAR(train->mPosition.y, p.points.front().second, 20.0f) << "off the rails";
+            for (EVehicle* car : cars)
+                EXPECT_NEAR(car->mPosition.y, p.points.front().second, 20.0f) << "off the rails";
     for (const std::string& line : mark.Since()) {
         EXPECT_NE(line.rfind("?", 0), 0u) << line;
         EXPECT_NE(line.rfind("!", 0), 0u) << line;

@@ -86,18 +86,24 @@ GlbModel Maps170Taxi() {
     return k.Finish();
 }
 
-// The train: a locomotive and two coaches in one, red and grey, along x.
+// The train's locomotive, red, facing +x, its middle at the origin.
 GlbModel Maps170Train() {
     MeshKit k;
-    k.Box(kCivicDark, -900, -60, 10, 300, 60, 30);
-    k.Box(kTrainRed, 0, -70, 30, 300, 70, 210);
-    k.Wedge(kTrainRed, 300, -70, 30, 360, 70, 170, 320);
-    k.Box(kCivicGlass, 290, -60, 150, 322, 60, 200);
-    for (float x0 : {-900.0f, -440.0f}) {
-        k.Box(kTrainGrey, x0, -70, 30, x0 + 420, 70, 220);
-        k.Box(kCivicGlass, x0 + 20, -72, 120, x0 + 400, 72, 180);
-        k.Box(kTrainRed, x0, -72, 40, x0 + 420, 72, 60);
-    }
+    k.Box(kCivicDark, -180, -60, 10, 120, 60, 30);
+    k.Box(kTrainRed, -180, -70, 30, 120, 70, 210);
+    k.Wedge(kTrainRed, 120, -70, 30, 180, 70, 170, 140);
+    k.Box(kCivicGlass, 110, -60, 150, 142, 60, 200);
+    return k.Finish();
+}
+
+// A grey coach with its window band, its middle at the origin.
+GlbModel Maps170Coach() {
+    MeshKit k;
+    const float h = kTownCoachLength / 2;
+    k.Box(kCivicDark, -h + 10, -60, 10, h - 10, 60, 30);
+    k.Box(kTrainGrey, -h, -70, 30, h, 70, 220);
+    k.Box(kCivicGlass, -h + 20, -72, 120, h - 20, 72, 180);
+    k.Box(kTrainRed, -h, -72, 40, h, 72, 60);
     return k.Finish();
 }
 

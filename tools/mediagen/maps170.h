@@ -12,6 +12,7 @@ class MediaOut;
 GlbModel Maps170Bus();
 GlbModel Maps170Taxi();
 GlbModel Maps170Train();
+GlbModel Maps170Coach();
 
 // The houses' prototype files below the media folder, their sizes (x along the door's
 // look, y across) and heights.
@@ -26,6 +27,10 @@ inline constexpr int kTownHospitalBlock = 11, kTownPoliceBlock = 9;
 inline constexpr const char* kTownBus = "Prototypes/Vehicles/Civil/bus01.q4p";
 inline constexpr const char* kTownTaxi = "Prototypes/Vehicles/Civil/taxi01.q4p";
 inline constexpr const char* kTownTrain = "Prototypes/Vehicles/Civil/train01.q4p";
+// The coaches the locomotive pulls (the railway couples every car of its line to the first),
+// each this long along x and placed this far apart, centre to centre.
+inline constexpr const char* kTownTrainCoach = "Prototypes/Vehicles/Civil/train01_coach.q4p";
+inline constexpr float kTownCoachLength = 420, kTownCoachSpacing = 460;
 
 // The hospital's and the police station's models and house prototypes.
 bool WriteMaps170Houses(MediaOut& out);

@@ -977,7 +977,8 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // and stands, and the railway's train (maps170.cpp).
         {"Civil", "bus01", 26, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 12, 0, 0, 0, 0},
         {"Civil", "taxi01", 25, Maps170Taxi, 16, 14, 70, 37, 45, 60, 42, 0xF2E6B0, 3, 0, 0, 0, 0},
-        {"Civil", "train01", 0, Maps170Train, 20, 12, 200, 50, 250, 60, 120, 0xB8262A, 0, 0, 0, 0, 0},
+        {"Civil", "train01", 0, Maps170Train, 20, 12, 110, 50, 60, 60, 120, 0xB8262A, 0, 0, 0, 0, 0},
+        {"Civil", "train01_coach", 0, Maps170Coach, 20, 12, 160, 50, 100, 60, 120, 0x9AA2AA, 0, 0, 0, 0, 0},
         // The cable car of the third extra mission, intact and with its doors cut open: the
         // bus's cabin until the car has a model of its own.
         {"Wrecks_sliceable", "m03d_tram01b", 0, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 0, 0, 0,

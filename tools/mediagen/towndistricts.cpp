@@ -144,7 +144,14 @@ void DistrictRailway(TownLayout& t, const TownPlan& plan, const std::vector<Hous
         {"train", {{-far, kRailY}, {-2000, kRailY}, {0, kRailY}, {2000, kRailY}, {far, kRailY}}, false});
     // The train waits at the line's western end (the railway's observer sends it from far
     // beyond the edge along "train" whenever the train cycle is over).
-    t.cars.push_back({kTownTrain, -far + 1000, kRailY, 0, "train"});
+    // Its two coaches stand behind it, named as it is (the railway couples every car of the
+    // line to the first), 40 apart: the locomotive is 360 long.
+    const float lead = -far + 1150;
+    t.cars.push_back({kTownTrain, lead, kRailY, 0, "train"});
+    for (int coach = 1; coach <= 2; ++coach)
+        t.cars.push_back({kTownTrainCoach,
+                          lead - 180 - 40 - kTownCoachLength / 2 - (coach - 1) * kTownCoachSpacing, kRailY, 0,
+                          "train"});
     // Someone may walk off the sidewalk to lie down on the line, just east of the middle crossing.
     t.paths.push_back({"path_suicide_track_01", {{275, -2800}, {420, -2960}, {600, kRailY}}, false});
     // A level crossing on every street along y: a gate either side of the line, lowered
