@@ -90,7 +90,10 @@ void ECommandArrest::OnExecute(GameObject& unit, EActorRef& target, int) {
     EGenericObject* o = unit.GetObject();
     EPerson* suspect = ArrestTargetPerson(target);
     if (!o || !suspect) return;
-    o->MoveToObject(kPushInterrupt, suspect, 25, 0.0f, 0.0f, 0.0f);
+    // The order's walk of every command: within its warn distance it makes a man on the run
+    // stop, which is how an officer who runs no faster than he does comes up with him.
+    const GameObject suspectObject{target};
+    unit.MoveToObject(kPushInterrupt, &suspectObject, 25, 0);
     o->PushActionArrestPerson(kPushAppend, suspect, suspect->GetRoleType() == EPerson::kRoleGangster);
 }
 
@@ -121,7 +124,8 @@ void ECommandAskPerson::OnExecute(GameObject& unit, EActorRef& target, int) {
     EGenericObject* o = unit.GetObject();
     EPerson* witness = ArrestTargetPerson(target);
     if (!o || !witness) return;
-    o->MoveToObject(kPushInterrupt, witness, 25, 0.0f, 0.0f, 0.0f);
+    const GameObject witnessObject{target};
+    unit.MoveToObject(kPushInterrupt, &witnessObject, 25, 0);
     o->PushActionTurnToObject(kPushAppend, witness, 0.0f);
     o->PushActionAskPerson(kPushAppend, witness);
 }

@@ -34,6 +34,11 @@ protected:
     // the middle street's way east near its end, gone within half a minute; since every
     // town has its shop and bank, 180 drew an arsonist who never set his fire in ten minutes.
     FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 183, true) {}
+    // Shorter frames from now on, as a screen draws them.
+    void FinerFrames(float frame) {
+        mFrame = frame;
+        Vision::Timer.SetFixedTimeStep(frame);
+    }
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();
@@ -241,12 +246,14 @@ TEST_F(FreeplayCrimes, AFleeingCulpritLeftAloneTakesTheBestPartOfAMinuteToGetAwa
 // its officers get out and go after him: they have him before he gets away, and the
 // incident is solved once the car has taken him off.
 TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
-    // A seed of its own: with the frames the clicks take (each order at the fixture's
-    // half-second frames some three game seconds), the thieves of the fixture's seed and of
-    // 183 to 189 ran out of the officers' reach before they had him; since the intensive-care
-    // ambulance joined the start stock and the router works off its queue faster, those of 190
-    // to 193, 195 and 196 do too.
-    Reseed(194);
+    // The chase at a tenth of a second a frame, a screen's pace: at the fixture's half-second
+    // frames each of the player's clicks (the camera over the unit and left to settle, the
+    // pointer moved, the button pressed and let go, a frame each) cost half a second of game
+    // time, some six times a person's, and the orders between the car's coming and the
+    // officers' setting off gave the thief half a minute's start. So paced, with the fixture's
+    // seed as with 12 others of the 20 from 180 to 199, the officers have him; the rest drew
+    // thieves whose way out was over before the car came up, or who kept the start they had
+    // on officers who run no faster than they do.
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -258,6 +265,7 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     // clicks as soon as he sees the thief run (the clicks of buying it take longer than a
     // head start).
     ASSERT_GT(BuyAndOrder(app, u"Police", u"PatrolCar"), 0);
+    FinerFrames(0.1f);
     ASSERT_TRUE(CrimesStartFlight(app, event));
     const int32_t thiefId = CrimesCulpritOf(event);
     EPerson* thief = CrimesPerson(thiefId);

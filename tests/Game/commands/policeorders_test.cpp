@@ -19,11 +19,13 @@
 #include "Game/state/Game.h"
 #include "Game/state/Player.h"
 
+#include "tests/Game/actions/routefake.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,40 @@ TEST_F(PoliceOrdersTest, ArrestNeedsTheHandcuffsAndAGangsterOrTheMissionsWord) {
     const std::vector<std::string> names = Names(officer);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.back(), "EActionArrestPerson");
+}
+
+// An officer runs no faster than a man on the run: the order's walk catches him only
+// because, once within four metres, it makes him stop (ten seconds), and the officer comes up
+// to him while he stands. Sent after a man running off from 150 units away, at the officer's
+// own pace, he has him stopped at once and stands at him within seconds.
+TEST_F(PoliceOrdersTest, AnOfficerSentAfterAManRunningAtHisOwnPaceStopsHimAndComesUpToHim) {
+    actiontest::FakeRouter router;
+    ECommandArrest arrest;
+    EPerson* officer = Person(1, EPerson::kRoleSquad);
+    officer->mEquipment = 0x800000;
+    EPerson* runner = Person(2, EPerson::kRoleGangster, 150);
+    const float pace = officer->GetSpeed() * 50.0f * 0.05f; // a step of 1/20 s
+    ASSERT_GT(pace, 0.0f);
+    ASSERT_TRUE(arrest.CheckTarget(officer, runner, 0));
+    arrest.Execute(officer, runner, 0);
+    float stoppedAt = -1.0f, closest = 1e9f;
+    int steps = 0;
+    for (; steps < 200; ++steps) {
+        const_cast<GameClock&>(game.GetClock()).Tick(0.0f, 20, 1.0f);
+        officer->Update();
+        officer->mBoundsCentre = officer->mPosition; // no model here to carry it along
+        const bool stopped = runner->FindAction("EActionWait") != nullptr;
+        if (stopped && stoppedAt < 0.0f) stoppedAt = officer->GetDistanceTo(runner);
+        // He runs on along the street while nothing holds him.
+        runner->SetMoving(!stopped);
+        if (!stopped) Place(runner, runner->mPosition.x + pace);
+        closest = std::min(closest, officer->GetDistanceTo(runner));
+        if (closest < 50.0f) break;
+    }
+    ASSERT_GE(stoppedAt, 0.0f) << "the runner was never made to stop; the officer came within " << closest;
+    EXPECT_LT(stoppedAt, 200.0f) << "stopped once the officer was within four metres";
+    EXPECT_LT(closest, 50.0f) << "the officer came up to him while he stood";
+    EXPECT_LT(steps, 100) << "within five seconds";
 }
 
 TEST_F(PoliceOrdersTest, TakingAGangsterAwayIsAFightAndACivilianAnArrest) {
