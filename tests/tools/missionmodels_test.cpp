@@ -1,10 +1,12 @@
 // The bodies the missions used to borrow: the wolf (four legs on the persons' skeleton,
 // moves of its own, no dog's bark), the snowbank the wheel loader levels, the prisoner
-// transport and the equipment truck, each its own model in the built media.
+// transport, the equipment truck and the oil field's convoy trucks, each its own model in
+// the built media.
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/prototypes/prototypechild.h"
@@ -123,6 +125,39 @@ TEST(MissionModels, TheTrucksHaveBodiesOfTheirOwn) {
     EXPECT_GT(BoundsOf(models[gtw], -1, hold).hi[2], BoundsOf(models[gtw], -1, cab).hi[2] + 15);
 }
 
+// The oil field's convoy trucks: eight metres long with their lamps at the body's ends and
+// their wheels under it, a cab before the load; the flat bed's pipes lie low behind the
+// cab, the tanker's tank rises to the cab's roof. The struck truck wears the flat bed's
+// body, its wreck lies low with its pipes strewn beside it.
+TEST(MissionModels, TheConvoysTrucksAreTrucksWithTheirLoads) {
+    std::map<std::string, GlbModel> models;
+    for (NamedModel& m : MakeObjectModels()) models[m.file] = std::move(m.model);
+    const std::string truck = "Models/Vehicles/Civil - Trucks/convoytruck01.MODEL",
+                      tanker = "Models/Vehicles/Civil - Trucks/convoytanker01.MODEL",
+                      struck = "Models/Objects/Misc/convoytruck01_struck.MODEL",
+                      wreck = "Models/Objects/Wrecks/convoytruck01_wreck.MODEL";
+    for (const std::string& name : {truck, tanker, struck, wreck}) ASSERT_TRUE(models.count(name)) << name;
+    const float load[2][3] = {{-190, -70, 40}, {60, 70, 0}};
+    for (const std::string& name : {truck, tanker}) {
+        SCOPED_TRACE(name);
+        const ModelBounds all = BoundsOf(models[name]);
+        EXPECT_NEAR(all.hi[0] - all.lo[0], 2 * kConvoyTruckHalfLength, 12.0f) << "eight metres";
+        // The record's lamps sit at 124 * 1.45 + 20 from the middle: on the body's ends.
+        EXPECT_NEAR(all.hi[0], 124 * 1.45f + 20, 6.0f);
+        EXPECT_NEAR(-all.lo[0], 124 * 1.45f + 20, 6.0f);
+        // The wheels (48 out, 11 wide) stay within its sides.
+        EXPECT_GE(all.hi[1], 48 + 11.0f);
+        EXPECT_LT(all.hi[1], 66.0f) << "no wider than a lane's truck";
+        EXPECT_GT(all.hi[2], 150.0f) << "a cab as high as a truck's";
+    }
+    EXPECT_LT(BoundsOf(models[truck], -1, load).hi[2], 130.0f) << "the pipes lie low on the bed";
+    EXPECT_GT(BoundsOf(models[tanker], -1, load).hi[2], 150.0f) << "the tank rises behind the cab";
+    EXPECT_EQ(models[struck].parts.size(), models[truck].parts.size()) << "the struck truck is the flat bed";
+    const ModelBounds lying = BoundsOf(models[wreck]);
+    EXPECT_LT(lying.hi[2], 130.0f) << "burnt out and low";
+    EXPECT_LT(lying.lo[1], -100.0f) << "its pipes strewn beside it";
+}
+
 class MissionModelsMedia : public ::testing::Test {
 protected:
     MissionModelsMedia() {
@@ -221,6 +256,34 @@ TEST_F(MissionModelsMedia, ThePrisonerTransportHasItsOwnBodyHoldAndBackDoor) {
 }
 
 } // namespace
+
+// The convoy's trucks are civil vehicles of their own files with head and brake lights;
+// the wreck of the struck one is for the crane to lift.
+TEST_F(MissionModelsMedia, TheConvoysTrucksAreCivilVehiclesAndTheirWreckIsLiftable) {
+    for (const char* file : {"Prototypes/Vehicles/Civil - Trucks/convoytruck01.q4p",
+                             "Prototypes/Vehicles/Civil - Trucks/convoytanker01.q4p"}) {
+        SCOPED_TRACE(file);
+        auto* truck = dynamic_cast<EPrototypeVehicle*>(Find(file));
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(truck->mTaskType, 0) << "civil traffic";
+        EXPECT_TRUE(truck->mCommands.empty());
+        EXPECT_TRUE(BLFileSystem::Exists(truck->mModelName));
+        int head = 0, brake = 0;
+        for (const auto& light : truck->mLights) {
+            if (!light) continue;
+            head += light->mLightType == ELightDefinition::kHeadlight;
+            brake += light->mLightType == ELightDefinition::kBrakeLight;
+        }
+        EXPECT_EQ(head, 2);
+        EXPECT_EQ(brake, 2);
+    }
+    EPrototype* wreck = Find(kConvoyWreckPrototype);
+    ASSERT_NE(wreck, nullptr);
+    EXPECT_TRUE(wreck->mFlags & EPrototype::kRecoverable);
+    EPrototype* struck = Find(kConvoyStruckPrototype);
+    ASSERT_NE(struck, nullptr);
+    EXPECT_FALSE(struck->mFlags & EPrototype::kRecoverable);
+}
 
 // Each stretcher team has the carrying prototype its lift changes it to: the same team
 // (its stretcher moves and orders) in a body with the patient on the stretcher before it.

@@ -534,7 +534,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 54)
+    EXPECT_EQ(vehicles, 56)
         << "twenty-one of ours (the negotiator's car, the getaway car, the intensive-care ambulance among "
            "them, two of them "
            "carried models, two the "
@@ -544,8 +544,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
            "bus, the taxi, the train, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
            "engineers' vehicle, the police team van, the dog handlers' car, the prisoner transport, the fire "
-           "helicopter's help unit and the "
-           "fifth mission's river ship";
+           "helicopter's help unit, the fifth mission's river ship and the oil field's two convoy trucks";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {

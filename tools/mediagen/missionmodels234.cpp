@@ -34,6 +34,8 @@ constexpr uint32_t kStretcherCanvas = 0xE07020, kStretcherBlanket = 0x5A6A8A, kS
 constexpr uint32_t kMmNavy = 0x1A2A5A, kMmWhite = 0xF2F2EE, kMmGlass = 0x22303C, kMmChassis = 0x2A2A2A,
                    kMmSilver = 0xB8BCC2, kMmBlue = 0x1F5FE0, kMmLamp = 0xFFF4C0, kMmBrake = 0xB01010,
                    kMmRed = 0xC81E1E, kMmShutter = 0xC4C8CC, kMmYellow = 0xF2C81E;
+constexpr uint32_t kConvoyOrange = 0xE06A10, kConvoyAmber = 0xF0A020, kConvoyBed = 0x5A4A3A,
+                   kConvoyPipe = 0x7A5A3A, kConvoySoot = 0x1E1C1A, kConvoyAsh = 0x3A3632;
 
 // The persons' bones by index (the order of kPersonBones).
 enum MmBone {
@@ -350,6 +352,80 @@ GlbModel MissionEquipmentTruck() {
         k.Box(kMmLamp, hx - 1, y - 7, z0 + 14, hx + 2, y + 7, z0 + 22);
         k.Box(kMmBrake, -hx - 2, y - 6, z0 + 12, -hx + 1, y + 6, z0 + 22);
     }
+    return k.Finish();
+}
+
+GlbModel MissionConvoyTruck(bool tanker) {
+    MeshKit k;
+    // Eight metres long: the cab ahead of the front axle, the load over the rear one (the
+    // measures of the truck's record: wheels 124 from the middle, lamps at the ends).
+    const float hx = kConvoyTruckHalfLength, hy = 60, z0 = 30, cabX = 92, cabTop = 150;
+    k.Box(kMmChassis, -hx + 8, -hy + 10, 16, hx - 8, hy - 10, z0 + 6);
+    // The cab: white with an orange band, a tall windscreen, side windows, a sun visor and
+    // two amber beacons on its roof.
+    k.Box(kMmWhite, cabX, -hy, z0, hx - 6, hy, cabTop);
+    k.Wedge(kMmGlass, hx - 26, -hy + 4, 84, hx - 4, hy - 4, cabTop - 6, hx - 10);
+    for (float y : {-hy - 0.5f, hy - 1.5f}) k.Box(kMmGlass, cabX + 40, y, 88, hx - 30, y + 2, cabTop - 10);
+    k.Box(kConvoyOrange, cabX, -hy - 0.5f, 52, hx - 6, hy + 0.5f, 62);
+    k.Box(kMmChassis, hx - 18, -hy, cabTop, hx - 4, hy, cabTop + 5);
+    for (float y : {-hy + 10, hy - 24})
+        k.Box(kConvoyAmber, cabX + 20, y, cabTop, cabX + 34, y + 14, cabTop + 10);
+    // Bumpers, headlights and brake lights.
+    k.Box(kMmChassis, hx - 6, -hy, z0 - 6, hx + 3, hy, z0 + 12);
+    k.Box(kMmChassis, -hx - 3, -hy, z0 - 6, -hx + 4, hy, z0 + 8);
+    for (float y : {-hy + 14, hy - 14}) {
+        k.Box(kMmLamp, hx + 1, y - 8, z0 + 16, hx + 4, y + 8, z0 + 26);
+        k.Box(kMmBrake, -hx - 4, y - 6, z0 + 12, -hx - 2, y + 6, z0 + 22);
+    }
+    if (tanker) {
+        // The tank: a silver drum on its cradles with a walkway and a ladder at the back,
+        // a red band for its load.
+        const float tankX0 = -hx + 6, tankX1 = cabX - 8, r = 52;
+        for (float x : {tankX0 + 20, (tankX0 + tankX1) / 2, tankX1 - 20})
+            k.Box(kMmChassis, x - 10, -hy + 12, z0 + 6, x + 10, hy - 12, z0 + 24);
+        k.Cylinder(kMmSilver, 'x', (tankX0 + tankX1) / 2, 0, z0 + 24 + r, r, tankX1 - tankX0, 16);
+        k.Cylinder(kMmRed, 'x', (tankX0 + tankX1) / 2, 0, z0 + 24 + r, r + 1, 20, 16);
+        k.Box(kMmChassis, tankX0 + 30, -14, z0 + 24 + 2 * r, tankX1 - 30, 14, z0 + 28 + 2 * r);
+        for (float z = z0 + 30; z < z0 + 24 + 2 * r; z += 14)
+            k.Box(kMmSilver, tankX0 - 4, -12, z, tankX0 - 2, 12, z + 2);
+    } else {
+        // The flat bed with its stakes, loaded with drill pipes in three layers, strapped.
+        const float bedX1 = cabX - 6;
+        k.Box(kConvoyBed, -hx, -hy, z0 + 6, bedX1, hy, z0 + 18);
+        for (float x = -hx + 10; x < bedX1; x += 70)
+            for (float y : {-hy, hy - 5}) k.Box(kMmChassis, x, y, z0 + 18, x + 5, y + 5, z0 + 60);
+        const float pipe = 11, length = bedX1 + hx - 16, mid = (bedX1 - hx) / 2;
+        for (int layer = 0; layer < 3; ++layer)
+            for (int i = 0; i < 5 - layer; ++i) {
+                const float y = (float(i) - float(4 - layer) / 2) * 2 * pipe;
+                k.Cylinder(kConvoyPipe, 'x', mid, y, z0 + 18 + pipe + float(layer) * 2 * pipe * 0.87f, pipe,
+                           length, 8);
+            }
+        for (float x : {mid - 100, mid + 100})
+            k.Box(kConvoyOrange, x - 3, -hy - 1, z0 + 18, x + 3, hy + 1, z0 + 76);
+    }
+    return k.Finish();
+}
+
+GlbModel MissionConvoyTruckWreck() {
+    MeshKit k;
+    const float hx = kConvoyTruckHalfLength, hy = 60, cabX = 92;
+    // Burnt out on its rims: the chassis low on the road, the cab black without glass, its
+    // roof pushed in, the bed torn and its pipes thrown across the road beside it.
+    k.Box(kConvoySoot, -hx + 8, -hy + 10, 4, hx - 8, hy - 10, 20);
+    for (float x : {-124.0f, 124.0f})
+        for (float y : {-48.0f, 48.0f}) k.Cylinder(kMmChassis, 'y', x, y, 14, 14, 18, 10);
+    k.Box(kConvoySoot, cabX, -hy, 20, hx - 6, hy, 112);
+    k.Box(kConvoyAsh, cabX + 4, -hy + 6, 112, hx - 12, hy - 6, 120);
+    k.Box(kMmChassis, hx - 6, -hy + 4, 60, hx - 4, hy - 4, 104);
+    k.Box(kConvoySoot, -hx, -hy, 20, cabX - 6, hy, 30);
+    k.Wedge(kConvoyAsh, -hx + 20, -hy + 10, 30, cabX - 30, hy - 20, 44, cabX - 80);
+    const float pipe = 11;
+    for (int i = 0; i < 4; ++i) {
+        const float y = -hy - 30 - float(i) * 26, x = -60 + float(i % 2) * 50;
+        k.Cylinder(kConvoyPipe, 'x', x, y, pipe, pipe, 300 - float(i) * 30, 8);
+    }
+    k.Cylinder(kConvoyPipe, 'x', -40, 10, 44 + pipe, pipe, 260, 8);
     return k.Finish();
 }
 

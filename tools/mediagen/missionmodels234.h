@@ -14,6 +14,8 @@ namespace mediagen {
 class MediaOut;
 
 // The files the missions place.
+inline constexpr const char* kConvoyStruckPrototype = "Prototypes/Objects/Misc/convoytruck01_struck.q4p";
+inline constexpr const char* kConvoyWreckPrototype = "Prototypes/Objects/Wrecks/convoytruck01_wreck.q4p";
 inline constexpr const char* kWolfPrototype = "Prototypes/Persons/Animals/wolf01.q4p";
 inline constexpr const char* kWolfModel = "Models/Persons/Animals/wolf01.MODEL";
 inline constexpr const char* kSnowbankPrototype = "Prototypes/Objects/Nature/snowbank01.q4p";
@@ -45,6 +47,14 @@ GlbModel MissionPrisonerTransport();
 // its front bumper and a clear roof at the back for the light mast; the fire truck's wheel
 // measures.
 GlbModel MissionEquipmentTruck();
+
+// The oil field's convoy: an eight-metre truck with a white cab, either a flat bed of drill
+// pipes or a tank on its cradles; head and brake lights at its ends, amber beacons on the
+// cab. Its record's wheels stand 124 from the middle.
+inline constexpr float kConvoyTruckHalfLength = 200;
+GlbModel MissionConvoyTruck(bool tanker);
+// The lead truck burnt out where the rocket struck it, its pipes strewn beside it.
+GlbModel MissionConvoyTruckWreck();
 
 // A stretcher team carrying its patient: the bearer of the look, with the stretcher before
 // him at his hands' height and the patient lying on it under a blanket, all moving with his

@@ -901,6 +901,12 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          1, 0, 0, 0, 0},
         {"Civil - Trucks", "ventilationtruck_fp", 0, Fe181VentilationTruck, 22, 18, 120, 46, 165, 50, 80,
          0xC8C4B8, 2, 0, 0, 0, 0},
+        // The oil field's convoy (missionmodels234.cpp): the flat bed with drill pipes and
+        // the tanker.
+        {"Civil - Trucks", "convoytruck01", 0, [] { return MissionConvoyTruck(false); }, 26, 22, 124, 48, 150,
+         60, 90, kObjWhite, 1, 0, 0, 0, 0},
+        {"Civil - Trucks", "convoytanker01", 0, [] { return MissionConvoyTruck(true); }, 26, 22, 124, 48, 150,
+         60, 90, kObjWhite, 1, 0, 0, 0, 0},
         // The turntable ladder: its parts come from ladder174.cpp.
         {"Fire Department", "dlk", 6, L174LadderBody, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
@@ -1075,6 +1081,10 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/tent01", "Misc/tent01", [] { return ObjTent(false); }, false},
         {"Misc/tent01_burnt", "Misc/tent01_burnt", [] { return ObjTent(true); }, false},
         {"Misc/parkedcar01", "Misc/parkedcar01", ObjParkedCar, false},
+        // The oil field's lead truck as the rocket strikes it, and its wreck.
+        {"Misc/convoytruck01_struck", "Misc/convoytruck01_struck", [] { return MissionConvoyTruck(false); },
+         false},
+        {"Wrecks/convoytruck01_wreck", "Wrecks/convoytruck01_wreck", MissionConvoyTruckWreck, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
         {"Misc/3dcursor", "Misc/3dcursor", EditorTagMarker, false},
@@ -1441,6 +1451,8 @@ bool ObjWriteObjects(MediaOut& out) {
             p->AddFireChild(ObjFireChild(0, 0, 250, 150, "Wood", false));
         }
         const std::string name = k.prototype;
+        // A crane lifts a wreck off the road.
+        if (name.rfind("Wrecks/", 0) == 0) p->mFlags |= EPrototype::kRecoverable;
         if (name.find("streetlamp") != std::string::npos) {
             ELightDefinition* l =
                 ObjLight(*p, ELightDefinition::kStandard, 60, 0, 280, 0xFFFFE8B0u, 0, 0, 96);
