@@ -178,6 +178,7 @@ TEST_F(Pack2013Mission03, TheConvoysTrucksDriveInColumnToTheAttackAndTheRocketSt
     };
     ASSERT_TRUE(RunUntil(app, 30.0f, step)) << "the rocket never struck";
     Shot(app, "p1303-rocket-strikes");
+    Shot(app, "p1303-truck-thrown");
     EXPECT_TRUE(triggered) << "the lead truck drove into the trigger";
     EXPECT_FALSE(waited) << "a truck stopped for the one ahead";
     EXPECT_GT(nearest, 500.0f) << "the trucks keep their distance";

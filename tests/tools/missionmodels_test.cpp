@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -136,6 +137,7 @@ TEST(MissionModels, TheConvoysTrucksAreTrucksWithTheirLoads) {
                       tanker = "Models/Vehicles/Civil - Trucks/convoytanker01.MODEL",
                       struck = "Models/Objects/Misc/convoytruck01_struck.MODEL",
                       wreck = "Models/Objects/Wrecks/convoytruck01_wreck.MODEL";
+    models[struck] = MissionConvoyTruckStruck();
     for (const std::string& name : {truck, tanker, struck, wreck}) ASSERT_TRUE(models.count(name)) << name;
     const float load[2][3] = {{-190, -70, 40}, {60, 70, 0}};
     for (const std::string& name : {truck, tanker}) {
@@ -153,6 +155,12 @@ TEST(MissionModels, TheConvoysTrucksAreTrucksWithTheirLoads) {
     EXPECT_LT(BoundsOf(models[truck], -1, load).hi[2], 130.0f) << "the pipes lie low on the bed";
     EXPECT_GT(BoundsOf(models[tanker], -1, load).hi[2], 150.0f) << "the tank rises behind the cab";
     EXPECT_EQ(models[struck].parts.size(), models[truck].parts.size()) << "the struck truck is the flat bed";
+    // Thrown, it ends on its left side (the body rolled a quarter turn about its length).
+    ASSERT_EQ(models[struck].animations.size(), 1u);
+    const GlbTrack& thrown = models[struck].animations[0].tracks.at(0);
+    ASSERT_FALSE(thrown.rotations.empty());
+    const float* last = &thrown.rotations[thrown.rotations.size() - 4];
+    EXPECT_NEAR(2 * std::atan2(-last[0], last[3]) * 180 / 3.14159265f, 90.0f, 1.0f);
     const ModelBounds lying = BoundsOf(models[wreck]);
     EXPECT_LT(lying.hi[2], 130.0f) << "burnt out and low";
     EXPECT_LT(lying.lo[1], -100.0f) << "its pipes strewn beside it";
@@ -366,6 +374,7 @@ TEST_F(MissionModelsMedia, TheRocketAttacksPiecesPlayWhatTheSceneAsks) {
         {kBigWheelDownPrototype, {}},
         {kRocketPrototype, {}},
         {kRocketDebrisPrototype, {}},
+        {kConvoyStruckPrototype, {{"idle", EAnimationInfo::kSingle}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prototype);

@@ -407,6 +407,30 @@ GlbModel MissionConvoyTruck(bool tanker) {
     return k.Finish();
 }
 
+GlbModel MissionConvoyTruckStruck() {
+    GlbModel m = MissionConvoyTruck(false);
+    m.bones = {{"truck_body", -1}};
+    for (GlbPart& p : m.parts) {
+        p.joints.assign(p.positions.size() / 3 * 4, 0);
+        p.weights.assign(p.positions.size() / 3 * 4, 0.0f);
+        for (size_t i = 0; i < p.weights.size(); i += 4) p.weights[i] = 1.0f;
+    }
+    // Its one move ("idle", which the scene resumes when it shows the truck): thrown up by
+    // the blast and rolled over its left side towards the wheel beside the road.
+    GlbTrack thrown;
+    thrown.bone = 0;
+    const float lift[] = {0, 90, 120, 60}, aside[] = {0, 40, 80, 120}, roll[] = {0, -30, -60, -90};
+    for (int i = 0; i < 4; ++i) {
+        thrown.times.push_back(i < 3 ? 0.25f * float(i) : 1.0f);
+        const float angle = roll[i] * kMmPi / 180;
+        thrown.rotations.insert(thrown.rotations.end(),
+                                {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)});
+        thrown.translations.insert(thrown.translations.end(), {0.0f, aside[i], lift[i]});
+    }
+    m.animations.push_back({"idle", {thrown}});
+    return m;
+}
+
 GlbModel MissionConvoyTruckWreck() {
     MeshKit k;
     const float hx = kConvoyTruckHalfLength, hy = 60, cabX = 92;
@@ -589,6 +613,7 @@ bool WriteWheelScene2013Media(MediaOut& out) {
                                {"Models/Objects/Misc/rocketlauncher01.MODEL", MmRocketLauncher()},
                                {"Models/Objects/Misc/rocket01.MODEL", MmRocket()},
                                {"Models/Objects/Misc/rocketdebris01.MODEL", MmRocketDebris()},
+                               {"Models/Objects/Misc/convoytruck01_struck.MODEL", MissionConvoyTruckStruck()},
                                {shooterModel, shooter}}))
         return false;
     const auto relative = [](const char* file) {
@@ -606,6 +631,7 @@ bool WriteWheelScene2013Media(MediaOut& out) {
         {kLauncherPrototype, "rocketlauncher01", {{"idle", true}}},
         {kRocketPrototype, "rocket01", {}},
         {kRocketDebrisPrototype, "rocketdebris01", {}},
+        {kConvoyStruckPrototype, "convoytruck01_struck", {{"idle", false}}},
     };
     for (const Piece& piece : pieces) {
         auto p = NewPrototype(out, EPrototype::kObject, relative(piece.prototype));

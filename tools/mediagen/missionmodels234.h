@@ -53,6 +53,8 @@ GlbModel MissionEquipmentTruck();
 // cab. Its record's wheels stand 124 from the middle.
 inline constexpr float kConvoyTruckHalfLength = 200;
 GlbModel MissionConvoyTruck(bool tanker);
+// The lead truck as the rocket strikes it, thrown over in its "idle".
+GlbModel MissionConvoyTruckStruck();
 // The lead truck burnt out where the rocket struck it, its pipes strewn beside it.
 GlbModel MissionConvoyTruckWreck();
 
@@ -65,8 +67,8 @@ GlbModel MissionStretcherCarrying(const PersonLook& look, const std::vector<Pers
 // tips over about its foot onto the road.
 GlbModel MissionBigWheel(bool fallen);
 
-// The rocket attack's models and prototypes above (the shooter from the town's walker in
-// red, which must be written already).
+// The rocket attack's models and prototypes above, the struck truck's among them (the shooter from the town's
+// walker in red, which must be written already).
 bool WriteWheelScene2013Media(MediaOut& out);
 
 // The carrying prototypes ("<team>injured.q4p", which a team takes while a patient lies on

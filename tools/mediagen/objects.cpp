@@ -1081,9 +1081,7 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/tent01", "Misc/tent01", [] { return ObjTent(false); }, false},
         {"Misc/tent01_burnt", "Misc/tent01_burnt", [] { return ObjTent(true); }, false},
         {"Misc/parkedcar01", "Misc/parkedcar01", ObjParkedCar, false},
-        // The oil field's lead truck as the rocket strikes it, and its wreck.
-        {"Misc/convoytruck01_struck", "Misc/convoytruck01_struck", [] { return MissionConvoyTruck(false); },
-         false},
+        // The oil field's lead truck burnt out where the rocket struck it.
         {"Wrecks/convoytruck01_wreck", "Wrecks/convoytruck01_wreck", MissionConvoyTruckWreck, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
