@@ -1077,6 +1077,24 @@ TEST_F(ObjectsMedia, TheHorseDrawnEnginesPartsPlayWhatItsControllerAsksFor) {
         }
     }
     EXPECT_EQ(played, 14);
+    // The carriage itself rocks its pump's levers while the crew pumps, and rests them.
+    {
+        std::unique_ptr<EGenericObject> carriage(scene->CreateObjectFromPrototype(engine, -1));
+        ASSERT_NE(carriage, nullptr);
+        carriage->mPrototype = engine;
+        carriage->LoadModelWide(engine->mModelName.GetText());
+        ASSERT_NE(carriage->mEntity, nullptr);
+        ASSERT_NE(carriage->mEntity->GetMesh(), nullptr);
+        for (const P177Animation& a : P177CarriageAnimations()) {
+            SCOPED_TRACE(a.name);
+            const EAnimationInfo* info = engine->FindAnimation(a.name);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->mMode, EAnimationInfo::kLooped);
+            EXPECT_NE(carriage->mEntity->GetMesh()->GetSequence(a.name), nullptr);
+            carriage->PlayAnimation(BLString(a.name), true, false, false);
+            EXPECT_EQ(carriage->mCurrentAnimation, info);
+        }
+    }
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
