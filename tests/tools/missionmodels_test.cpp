@@ -166,6 +166,38 @@ TEST(MissionModels, TheConvoysTrucksAreTrucksWithTheirLoads) {
     EXPECT_LT(lying.lo[1], -100.0f) << "its pipes strewn beside it";
 }
 
+// The cable car is a cabin of its own under its hanger (no longer the bus): it hangs from
+// its grip, its door bone shut in the intact car and pushed back in the cut-open one, and
+// its falls end far below where it hung.
+TEST(MissionModels, TheCableCarHangsFromItsGripAndFallsFromIt) {
+    const GlbModel intact = MissionCableCar(false), cut = MissionCableCar(true);
+    ASSERT_EQ(intact.bones.size(), 3u);
+    const ModelBounds all = BoundsOf(intact);
+    EXPECT_GT(all.hi[2], 350.0f) << "the grip stands high over the cabin's roof";
+    EXPECT_LT(all.hi[0] - all.lo[0], 420.0f) << "a cabin, not a bus";
+    const ModelBounds shut = BoundsOf(intact, 2), open = BoundsOf(cut, 2);
+    ASSERT_GT(shut.count, 0);
+    ASSERT_GT(open.count, 0);
+    EXPECT_GT(open.lo[0], shut.hi[0] - 20) << "the cut door is pushed back off its opening";
+    for (const GlbModel* m : {&intact, &cut}) {
+        std::map<std::string, const GlbAnimation*> moves;
+        for (const GlbAnimation& a : m->animations) moves[a.name] = &a;
+        for (const char* name : {"doorclosedsway", "dooropensway", "doorclosedfall", "dooropenfall"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(moves.count(name));
+            const GlbTrack& cabin = moves[name]->tracks.at(0);
+            EXPECT_EQ(cabin.bone, 1);
+            if (std::string(name).find("fall") != std::string::npos) {
+                ASSERT_GE(cabin.translations.size(), 6u);
+                const float start = cabin.translations[2], end = cabin.translations.back();
+                EXPECT_LT(end, start - 200) << "down into the water";
+            } else {
+                EXPECT_TRUE(cabin.translations.empty()) << "it sways where it hangs";
+            }
+        }
+    }
+}
+
 class MissionModelsMedia : public ::testing::Test {
 protected:
     MissionModelsMedia() {
@@ -291,6 +323,34 @@ TEST_F(MissionModelsMedia, TheConvoysTrucksAreCivilVehiclesAndTheirWreckIsLiftab
     EPrototype* struck = Find(kConvoyStruckPrototype);
     ASSERT_NE(struck, nullptr);
     EXPECT_FALSE(struck->mFlags & EPrototype::kRecoverable);
+}
+
+// Both forms of the cable car are vehicles with the cabin's moves, each in the playing
+// mode the mission needs: the sway repeats, the fall ends.
+TEST_F(MissionModelsMedia, TheCableCarsFormsPlayItsSwayAndFall) {
+    for (const char* file : {"Prototypes/Vehicles/Wrecks_sliceable/m03d_tram01b.q4p",
+                             "Prototypes/Vehicles/Wrecks_sliceable/m03d_tram_01d.q4p"}) {
+        SCOPED_TRACE(file);
+        EPrototype* p = Find(file);
+        ASSERT_NE(p, nullptr);
+        scenetest::ScopedScene scene;
+        std::unique_ptr<EGenericObject> object = Place(scene, p);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->mEntity, nullptr);
+        VisModel_cl* mesh = object->mEntity->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        p->LoadAnimations(object->mEntity, true);
+        for (const auto& [name, mode] : {std::pair{"doorclosedsway", EAnimationInfo::kLooped},
+                                         {"dooropensway", EAnimationInfo::kLooped},
+                                         {"doorclosedfall", EAnimationInfo::kSingle},
+                                         {"dooropenfall", EAnimationInfo::kSingle}}) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(mesh->GetSequence(name), nullptr);
+            const EAnimationInfo* info = p->FindAnimation(name);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->mMode, mode);
+        }
+    }
 }
 
 // Each stretcher team has the carrying prototype its lift changes it to: the same team

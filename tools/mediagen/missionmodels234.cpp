@@ -35,7 +35,8 @@ constexpr uint32_t kMmNavy = 0x1A2A5A, kMmWhite = 0xF2F2EE, kMmGlass = 0x22303C,
                    kMmSilver = 0xB8BCC2, kMmBlue = 0x1F5FE0, kMmLamp = 0xFFF4C0, kMmBrake = 0xB01010,
                    kMmRed = 0xC81E1E, kMmShutter = 0xC4C8CC, kMmYellow = 0xF2C81E;
 constexpr uint32_t kConvoyOrange = 0xE06A10, kConvoyAmber = 0xF0A020, kConvoyBed = 0x5A4A3A,
-                   kConvoyPipe = 0x7A5A3A, kConvoySoot = 0x1E1C1A, kConvoyAsh = 0x3A3632;
+                   kConvoyPipe = 0x7A5A3A, kConvoySoot = 0x1E1C1A, kConvoyAsh = 0x3A3632,
+                   kCableBlue = 0x2A5A8A;
 
 // The persons' bones by index (the order of kPersonBones).
 enum MmBone {
@@ -451,6 +452,80 @@ GlbModel MissionConvoyTruckWreck() {
     }
     k.Cylinder(kConvoyPipe, 'x', -40, 10, 44 + pipe, pipe, 260, 8);
     return k.Finish();
+}
+
+GlbModel MissionCableCar(bool cutOpen) {
+    MeshKit k;
+    // The cabin hangs from its grip on the rope: the grip is the pivot it sways and falls
+    // about; the sliding door on its right side is a bone of its own.
+    const float hx = 190, hy = 95, floor = 10, roof = 230, grip = 380;
+    GlbBone cabin, door;
+    cabin.name = "cabin", cabin.parent = 0, cabin.translation[2] = grip;
+    door.name = "door", door.parent = 1;
+    k.bones = {{"cable_car", -1}, cabin, door};
+    k.Box(kCableBlue, -hx, -hy, floor, hx, hy, 90, 1);
+    k.Box(kMmWhite, -hx, -hy, 90, hx, hy, roof, 1);
+    k.Box(kCableBlue, -hx - 4, -hy - 4, roof, hx + 4, hy + 4, roof + 12, 1);
+    k.Box(kMmChassis, -hx + 10, -hy + 10, 0, hx - 10, hy - 10, floor, 1);
+    // Windows all round, the door's opening on the right (-y) side.
+    for (float y : {-hy - 1.0f, hy - 1.0f})
+        for (float x = -hx + 20; x < hx - 40; x += 80) {
+            if (y < 0 && x > -40 && x < 60) continue;
+            k.Box(kMmGlass, x, y, 110, x + 60, y + 2, 200, 1);
+        }
+    for (float x : {-hx - 1.0f, hx - 1.0f}) k.Box(kMmGlass, x, -hy + 15, 110, x + 2, hy - 15, 200, 1);
+    // The door: closed in its opening, or cut open and pushed back along the side.
+    const float doorX = cutOpen ? 70.0f : -30.0f;
+    k.Box(kCableBlue, doorX, -hy - 3, floor + 4, doorX + 80, -hy - 1, roof - 6, 2);
+    k.Box(kMmGlass, doorX + 10, -hy - 4, 120, doorX + 70, -hy - 3, 200, 2);
+    if (cutOpen) k.Box(kConvoySoot, -34, -hy - 2, floor + 4, -28, -hy, roof - 6, 1);
+    // The hanger from the roof to the grip with its wheels on the rope.
+    k.Box(kMmSilver, -8, -8, roof + 12, 8, 8, grip - 20, 1);
+    k.Box(kMmSilver, -60, -10, grip - 24, 60, 10, grip - 12, 1);
+    for (float x : {-45.0f, 45.0f}) k.Cylinder(kMmChassis, 'y', x, 0, grip - 4, 12, 14, 10, 1);
+    GlbModel m = k.Finish();
+    // Swaying on the rope, with the door shut or slid open; and falling from the rope into
+    // the water below, tipping forward as it goes.
+    const auto sway = [&](const char* name, bool open) {
+        GlbAnimation a;
+        a.name = name;
+        GlbTrack t;
+        t.bone = 1;
+        for (int i = 0; i <= 4; ++i) {
+            const float angle = (i % 2 ? (i == 1 ? 5.0f : -5.0f) : 0.0f) * kMmPi / 180;
+            t.times.push_back(float(i));
+            t.rotations.insert(t.rotations.end(), {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)});
+        }
+        a.tracks.push_back(t);
+        GlbTrack d;
+        d.bone = 2;
+        d.times = {0.0f};
+        d.translations = {open && !cutOpen ? 100.0f : 0.0f, 0.0f, 0.0f};
+        a.tracks.push_back(d);
+        return a;
+    };
+    const auto fall = [&](const char* name, bool open) {
+        GlbAnimation a;
+        a.name = name;
+        GlbTrack t;
+        t.bone = 1;
+        for (int i = 0; i <= 6; ++i) {
+            const float u = float(i) / 6, angle = -18.0f * u * kMmPi / 180;
+            t.times.push_back(2.0f * u);
+            t.rotations.insert(t.rotations.end(), {0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)});
+            t.translations.insert(t.translations.end(), {0.0f, 0.0f, grip - 260 * u * u});
+        }
+        a.tracks.push_back(t);
+        GlbTrack d;
+        d.bone = 2;
+        d.times = {0.0f};
+        d.translations = {open && !cutOpen ? 100.0f : 0.0f, 0.0f, 0.0f};
+        a.tracks.push_back(d);
+        return a;
+    };
+    m.animations = {sway("doorclosedsway", false), sway("dooropensway", true), fall("doorclosedfall", false),
+                    fall("dooropenfall", true)};
+    return m;
 }
 
 GlbModel MissionStretcherCarrying(const PersonLook& look, const std::vector<PersonAnimation>& moves) {

@@ -58,6 +58,12 @@ GlbModel MissionConvoyTruckStruck();
 // The lead truck burnt out where the rocket struck it, its pipes strewn beside it.
 GlbModel MissionConvoyTruckWreck();
 
+// The third extra mission's cable car: a blue and white cabin under its hanger and grip,
+// its sliding door shut (or, cut open, pushed back with the cut's edge showing), with the
+// moves the mission plays: "doorclosedsway" and "dooropensway" on the rope,
+// "doorclosedfall" and "dooropenfall" down into the water.
+GlbModel MissionCableCar(bool cutOpen);
+
 // A stretcher team carrying its patient: the bearer of the look, with the stretcher before
 // him at his hands' height and the patient lying on it under a blanket, all moving with his
 // hips; his own moves (the stretcher's "paramedicget" and "paramedicput") as given.

@@ -983,12 +983,12 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"Civil", "bus01", 26, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 12, 0, 0, 0, 0},
         {"Civil", "taxi01", 25, Maps170Taxi, 16, 14, 70, 37, 45, 60, 42, 0xF2E6B0, 3, 0, 0, 0, 0},
         {"Civil", "train01", 0, Maps170Train, 20, 12, 200, 50, 250, 60, 120, 0xB8262A, 0, 0, 0, 0, 0},
-        // The cable car of the third extra mission, intact and with its doors cut open: the
-        // bus's cabin until the car has a model of its own.
-        {"Wrecks_sliceable", "m03d_tram01b", 0, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 0, 0, 0,
-         0, 0},
-        {"Wrecks_sliceable", "m03d_tram_01d", 0, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x6A6A6A, 0, 0, 0,
-         0, 0},
+        // The cable car of the third extra mission, intact and with its doors cut open
+        // (missionmodels234.cpp); its wheels are the grip's, inside the hanger.
+        {"Wrecks_sliceable", "m03d_tram01b", 0, [] { return MissionCableCar(false); }, 4, 4, 45, 4, 0, 60,
+         120, 0x2A5A8A, 0, 0, 0, 0, 0},
+        {"Wrecks_sliceable", "m03d_tram_01d", 0, [] { return MissionCableCar(true); }, 4, 4, 45, 4, 0, 60,
+         120, 0x2A5A8A, 0, 0, 0, 0, 0},
     };
     return vehicles;
 }
@@ -1301,6 +1301,17 @@ bool ObjWriteVehicles(MediaOut& out) {
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
         // The equipment truck's crew fetches the jump pad and the hydraulic cutter from it.
         if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad | EPrototype::kJawsOfLife;
+        // The cable car's moves on its rope and down into the water.
+        if (std::string(v.dept) == "Wrecks_sliceable" && std::string(v.name).rfind("m03d_tram", 0) == 0)
+            for (const auto& [move, looped] : {std::pair{"doorclosedsway", true},
+                                               {"dooropensway", true},
+                                               {"doorclosedfall", false},
+                                               {"dooropenfall", false}}) {
+                auto info = std::make_unique<EAnimationInfo>();
+                info->mName = BLString(move);
+                info->mMode = looped ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+                p->mAnimations[info->mName] = std::move(info);
+            }
         // The patrol car's officers take their road blocks from its boot.
         if (std::string(v.name) == "patrolcar") p->mFlags |= EPrototype::kRoadblock;
         // The town's cars can be towed and lifted away: a crane clears a burnt-out or crashed
