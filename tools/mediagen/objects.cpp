@@ -327,17 +327,6 @@ GlbModel ObjTent(bool burnt) {
     return k.Finish();
 }
 
-// A parked car that stands as scenery, not as a vehicle: the civil car's body with its
-// wheels in one model.
-GlbModel ObjParkedCar() {
-    MeshKit k;
-    const ObjVehicleShape s{220, 88, 72, 0, 16, 17};
-    ObjVehicleBody(k, s, 0x2A5A9A, 0x2A5A9A, false);
-    for (float x : {-70.0f, 70.0f})
-        for (float y : {-40.0f, 40.0f}) k.Cylinder(kObjTyre, 'y', x, y, 16, 16, 10, 12);
-    return k.Finish();
-}
-
 // What a storm throws down: a broken slab of a wall with its bricks, and roof beams.
 GlbModel ObjDebrisSlab() {
     MeshKit k;
@@ -1080,7 +1069,6 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/controlbox01", "Misc/controlbox01", ObjControlBox, false},
         {"Misc/tent01", "Misc/tent01", [] { return ObjTent(false); }, false},
         {"Misc/tent01_burnt", "Misc/tent01_burnt", [] { return ObjTent(true); }, false},
-        {"Misc/parkedcar01", "Misc/parkedcar01", ObjParkedCar, false},
         // The oil field's lead truck burnt out where the rocket struck it.
         {"Wrecks/convoytruck01_wreck", "Wrecks/convoytruck01_wreck", MissionConvoyTruckWreck, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
