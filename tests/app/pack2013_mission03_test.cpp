@@ -21,6 +21,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/polygon.h"
 #include "Game/shapes/path.h"
 #include "Game/state/GameState.h"
@@ -185,6 +186,13 @@ TEST_F(Pack2013Mission03, TheConvoysTrucksDriveInColumnToTheAttackAndTheRocketSt
     const float dx = leadAtImpact.x - impactAt.x, dy = leadAtImpact.y - impactAt.y;
     EXPECT_LT(std::sqrt(dx * dx + dy * dy), 250.0f) << "the blast is at the lead truck";
     EXPECT_EQ(mission->mBlockedConvoyIndex, -1);
+    // In its place the struck truck, thrown over by its one move.
+    ASSERT_FALSE(mission->mRocketScene.mCarActionIds.empty());
+    EGenericObject* struck = scene->FindObject(mission->mRocketScene.mCarActionIds[0]);
+    ASSERT_NE(struck, nullptr);
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] { return !struck->mHidden; })) << "the struck truck never showed";
+    ASSERT_NE(struck->mCurrentAnimation, nullptr);
+    EXPECT_EQ(struck->mCurrentAnimation->mName, BLString("idle"));
     // Each truck behind came to the end of its way and stands there.
     for (size_t i = 1; i < convoy.size(); ++i) {
         auto* way = dynamic_cast<EPath*>(scene->FindPathByNameA(convoy[i]->GetNarrowName().GetText()));

@@ -323,6 +323,8 @@ TEST_F(MissionModelsMedia, TheConvoysTrucksAreCivilVehiclesAndTheirWreckIsLiftab
     EPrototype* struck = Find(kConvoyStruckPrototype);
     ASSERT_NE(struck, nullptr);
     EXPECT_FALSE(struck->mFlags & EPrototype::kRecoverable);
+    EXPECT_EQ(struck->mDefaultAnimation, BLString("idle"))
+        << "in its throw from the start, for the scene to resume";
 }
 
 // Both forms of the cable car are vehicles with the cabin's moves, each in the playing

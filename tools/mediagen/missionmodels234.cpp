@@ -712,6 +712,9 @@ bool WriteWheelScene2013Media(MediaOut& out) {
         auto p = NewPrototype(out, EPrototype::kObject, relative(piece.prototype));
         if (!p) return false;
         p->mModelName = BLWString((std::string("mod:Models/Objects/Misc/") + piece.model + ".MODEL").c_str());
+        // The struck truck is in its throw from the start: the scene pauses it at once and
+        // resumes it when the truck is shown.
+        if (std::string(piece.prototype) == kConvoyStruckPrototype) p->mDefaultAnimation = BLString("idle");
         for (const auto& [name, looped] : piece.moves) {
             auto info = std::make_unique<EAnimationInfo>();
             info->mName = BLString(name);
