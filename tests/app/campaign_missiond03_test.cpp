@@ -101,6 +101,10 @@ TEST_F(CampaignMissionD03, TheExtraMissionsListStartsTheCableCarOverTheLakeAndIt
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mObjectivesAdded; }))
         << "the opening flight did not end";
     EXPECT_EQ(mission->mCutsceneState, 0);
+    if (EGenericObject* tram = scene->FindObject(mission->mTramId)) {
+        const VisVector_cl at = tram->mPosition;
+        Shot(app, "d03-cable-car", &at, 1200.0f);
+    }
     for (const char* objective : {"M03D_OBJECTIVE_01", "M03D_OBJECTIVE_02", "M03D_OBJECTIVE_03"})
         EXPECT_NE(mission->GetObjectives().Find(BLString(objective)), nullptr) << objective;
     auto* w01 = dynamic_cast<EPerson*>(scene->FindPerson(mission->mW01PersonId));

@@ -1,10 +1,12 @@
 // The bodies the missions used to borrow: the wolf (four legs on the persons' skeleton,
 // moves of its own, no dog's bark), the snowbank the wheel loader levels, the prisoner
-// transport and the equipment truck, each its own model in the built media.
+// transport, the equipment truck and the oil field's convoy trucks, each its own model in
+// the built media.
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/prototypes/prototypechild.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -121,6 +124,78 @@ TEST(MissionModels, TheTrucksHaveBodiesOfTheirOwn) {
     // The hold's roof (with its back lamps) stands well above the cab's (with its light bar).
     const float hold[2][3] = {{-160, -60, 0}, {-100, 60, 0}}, cab[2][3] = {{90, -60, 0}, {160, 60, 0}};
     EXPECT_GT(BoundsOf(models[gtw], -1, hold).hi[2], BoundsOf(models[gtw], -1, cab).hi[2] + 15);
+}
+
+// The oil field's convoy trucks: eight metres long with their lamps at the body's ends and
+// their wheels under it, a cab before the load; the flat bed's pipes lie low behind the
+// cab, the tanker's tank rises to the cab's roof. The struck truck wears the flat bed's
+// body, its wreck lies low with its pipes strewn beside it.
+TEST(MissionModels, TheConvoysTrucksAreTrucksWithTheirLoads) {
+    std::map<std::string, GlbModel> models;
+    for (NamedModel& m : MakeObjectModels()) models[m.file] = std::move(m.model);
+    const std::string truck = "Models/Vehicles/Civil - Trucks/convoytruck01.MODEL",
+                      tanker = "Models/Vehicles/Civil - Trucks/convoytanker01.MODEL",
+                      struck = "Models/Objects/Misc/convoytruck01_struck.MODEL",
+                      wreck = "Models/Objects/Wrecks/convoytruck01_wreck.MODEL";
+    models[struck] = MissionConvoyTruckStruck();
+    for (const std::string& name : {truck, tanker, struck, wreck}) ASSERT_TRUE(models.count(name)) << name;
+    const float load[2][3] = {{-190, -70, 40}, {60, 70, 0}};
+    for (const std::string& name : {truck, tanker}) {
+        SCOPED_TRACE(name);
+        const ModelBounds all = BoundsOf(models[name]);
+        EXPECT_NEAR(all.hi[0] - all.lo[0], 2 * kConvoyTruckHalfLength, 12.0f) << "eight metres";
+        // The record's lamps sit at 124 * 1.45 + 20 from the middle: on the body's ends.
+        EXPECT_NEAR(all.hi[0], 124 * 1.45f + 20, 6.0f);
+        EXPECT_NEAR(-all.lo[0], 124 * 1.45f + 20, 6.0f);
+        // The wheels (48 out, 11 wide) stay within its sides.
+        EXPECT_GE(all.hi[1], 48 + 11.0f);
+        EXPECT_LT(all.hi[1], 66.0f) << "no wider than a lane's truck";
+        EXPECT_GT(all.hi[2], 150.0f) << "a cab as high as a truck's";
+    }
+    EXPECT_LT(BoundsOf(models[truck], -1, load).hi[2], 130.0f) << "the pipes lie low on the bed";
+    EXPECT_GT(BoundsOf(models[tanker], -1, load).hi[2], 150.0f) << "the tank rises behind the cab";
+    EXPECT_EQ(models[struck].parts.size(), models[truck].parts.size()) << "the struck truck is the flat bed";
+    // Thrown, it ends on its left side (the body rolled a quarter turn about its length).
+    ASSERT_EQ(models[struck].animations.size(), 1u);
+    const GlbTrack& thrown = models[struck].animations[0].tracks.at(0);
+    ASSERT_FALSE(thrown.rotations.empty());
+    const float* last = &thrown.rotations[thrown.rotations.size() - 4];
+    EXPECT_NEAR(2 * std::atan2(-last[0], last[3]) * 180 / 3.14159265f, 90.0f, 1.0f);
+    const ModelBounds lying = BoundsOf(models[wreck]);
+    EXPECT_LT(lying.hi[2], 130.0f) << "burnt out and low";
+    EXPECT_LT(lying.lo[1], -100.0f) << "its pipes strewn beside it";
+}
+
+// The cable car is a cabin of its own under its hanger (no longer the bus): it hangs from
+// its grip, its door bone shut in the intact car and pushed back in the cut-open one, and
+// its falls end far below where it hung.
+TEST(MissionModels, TheCableCarHangsFromItsGripAndFallsFromIt) {
+    const GlbModel intact = MissionCableCar(false), cut = MissionCableCar(true);
+    ASSERT_EQ(intact.bones.size(), 3u);
+    const ModelBounds all = BoundsOf(intact);
+    EXPECT_GT(all.hi[2], 350.0f) << "the grip stands high over the cabin's roof";
+    EXPECT_LT(all.hi[0] - all.lo[0], 420.0f) << "a cabin, not a bus";
+    const ModelBounds shut = BoundsOf(intact, 2), open = BoundsOf(cut, 2);
+    ASSERT_GT(shut.count, 0);
+    ASSERT_GT(open.count, 0);
+    EXPECT_GT(open.lo[0], shut.hi[0] - 20) << "the cut door is pushed back off its opening";
+    for (const GlbModel* m : {&intact, &cut}) {
+        std::map<std::string, const GlbAnimation*> moves;
+        for (const GlbAnimation& a : m->animations) moves[a.name] = &a;
+        for (const char* name : {"doorclosedsway", "dooropensway", "doorclosedfall", "dooropenfall"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(moves.count(name));
+            const GlbTrack& cabin = moves[name]->tracks.at(0);
+            EXPECT_EQ(cabin.bone, 1);
+            if (std::string(name).find("fall") != std::string::npos) {
+                ASSERT_GE(cabin.translations.size(), 6u);
+                const float start = cabin.translations[2], end = cabin.translations.back();
+                EXPECT_LT(end, start - 200) << "down into the water";
+            } else {
+                EXPECT_TRUE(cabin.translations.empty()) << "it sways where it hangs";
+            }
+        }
+    }
 }
 
 class MissionModelsMedia : public ::testing::Test {
@@ -222,6 +297,64 @@ TEST_F(MissionModelsMedia, ThePrisonerTransportHasItsOwnBodyHoldAndBackDoor) {
 
 } // namespace
 
+// The convoy's trucks are civil vehicles of their own files with head and brake lights;
+// the wreck of the struck one is for the crane to lift.
+TEST_F(MissionModelsMedia, TheConvoysTrucksAreCivilVehiclesAndTheirWreckIsLiftable) {
+    for (const char* file : {"Prototypes/Vehicles/Civil - Trucks/convoytruck01.q4p",
+                             "Prototypes/Vehicles/Civil - Trucks/convoytanker01.q4p"}) {
+        SCOPED_TRACE(file);
+        auto* truck = dynamic_cast<EPrototypeVehicle*>(Find(file));
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(truck->mTaskType, 0) << "civil traffic";
+        EXPECT_TRUE(truck->mCommands.empty());
+        EXPECT_TRUE(BLFileSystem::Exists(truck->mModelName));
+        int head = 0, brake = 0;
+        for (const auto& light : truck->mLights) {
+            if (!light) continue;
+            head += light->mLightType == ELightDefinition::kHeadlight;
+            brake += light->mLightType == ELightDefinition::kBrakeLight;
+        }
+        EXPECT_EQ(head, 2);
+        EXPECT_EQ(brake, 2);
+    }
+    EPrototype* wreck = Find(kConvoyWreckPrototype);
+    ASSERT_NE(wreck, nullptr);
+    EXPECT_TRUE(wreck->mFlags & EPrototype::kRecoverable);
+    EPrototype* struck = Find(kConvoyStruckPrototype);
+    ASSERT_NE(struck, nullptr);
+    EXPECT_FALSE(struck->mFlags & EPrototype::kRecoverable);
+    EXPECT_EQ(struck->mDefaultAnimation, BLString("idle"))
+        << "in its throw from the start, for the scene to resume";
+}
+
+// Both forms of the cable car are vehicles with the cabin's moves, each in the playing
+// mode the mission needs: the sway repeats, the fall ends.
+TEST_F(MissionModelsMedia, TheCableCarsFormsPlayItsSwayAndFall) {
+    for (const char* file : {"Prototypes/Vehicles/Wrecks_sliceable/m03d_tram01b.q4p",
+                             "Prototypes/Vehicles/Wrecks_sliceable/m03d_tram_01d.q4p"}) {
+        SCOPED_TRACE(file);
+        EPrototype* p = Find(file);
+        ASSERT_NE(p, nullptr);
+        scenetest::ScopedScene scene;
+        std::unique_ptr<EGenericObject> object = Place(scene, p);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->mEntity, nullptr);
+        VisModel_cl* mesh = object->mEntity->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        p->LoadAnimations(object->mEntity, true);
+        for (const auto& [name, mode] : {std::pair{"doorclosedsway", EAnimationInfo::kLooped},
+                                         {"dooropensway", EAnimationInfo::kLooped},
+                                         {"doorclosedfall", EAnimationInfo::kSingle},
+                                         {"dooropenfall", EAnimationInfo::kSingle}}) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(mesh->GetSequence(name), nullptr);
+            const EAnimationInfo* info = p->FindAnimation(name);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->mMode, mode);
+        }
+    }
+}
+
 // Each stretcher team has the carrying prototype its lift changes it to: the same team
 // (its stretcher moves and orders) in a body with the patient on the stretcher before it.
 TEST_F(MissionModelsMedia, EveryStretcherTeamHasItsCarryingPrototype) {
@@ -303,6 +436,7 @@ TEST_F(MissionModelsMedia, TheRocketAttacksPiecesPlayWhatTheSceneAsks) {
         {kBigWheelDownPrototype, {}},
         {kRocketPrototype, {}},
         {kRocketDebrisPrototype, {}},
+        {kConvoyStruckPrototype, {{"idle", EAnimationInfo::kSingle}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prototype);

@@ -534,7 +534,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 55)
+    EXPECT_EQ(vehicles, 57)
         << "twenty-one of ours (the negotiator's car, the getaway car, the intensive-care ambulance among "
            "them, two of them "
            "carried models, two the "
@@ -544,8 +544,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
            "bus, the taxi, the train and its coach, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
            "engineers' vehicle, the police team van, the dog handlers' car, the prisoner transport, the fire "
-           "helicopter's help unit and the "
-           "fifth mission's river ship";
+           "helicopter's help unit, the fifth mission's river ship and the oil field's two convoy trucks";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
@@ -1078,6 +1077,24 @@ TEST_F(ObjectsMedia, TheHorseDrawnEnginesPartsPlayWhatItsControllerAsksFor) {
         }
     }
     EXPECT_EQ(played, 14);
+    // The carriage itself rocks its pump's levers while the crew pumps, and rests them.
+    {
+        std::unique_ptr<EGenericObject> carriage(scene->CreateObjectFromPrototype(engine, -1));
+        ASSERT_NE(carriage, nullptr);
+        carriage->mPrototype = engine;
+        carriage->LoadModelWide(engine->mModelName.GetText());
+        ASSERT_NE(carriage->mEntity, nullptr);
+        ASSERT_NE(carriage->mEntity->GetMesh(), nullptr);
+        for (const P177Animation& a : P177CarriageAnimations()) {
+            SCOPED_TRACE(a.name);
+            const EAnimationInfo* info = engine->FindAnimation(a.name);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->mMode, EAnimationInfo::kLooped);
+            EXPECT_NE(carriage->mEntity->GetMesh()->GetSequence(a.name), nullptr);
+            carriage->PlayAnimation(BLString(a.name), true, false, false);
+            EXPECT_EQ(carriage->mCurrentAnimation, info);
+        }
+    }
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

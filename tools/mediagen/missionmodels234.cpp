@@ -34,6 +34,9 @@ constexpr uint32_t kStretcherCanvas = 0xE07020, kStretcherBlanket = 0x5A6A8A, kS
 constexpr uint32_t kMmNavy = 0x1A2A5A, kMmWhite = 0xF2F2EE, kMmGlass = 0x22303C, kMmChassis = 0x2A2A2A,
                    kMmSilver = 0xB8BCC2, kMmBlue = 0x1F5FE0, kMmLamp = 0xFFF4C0, kMmBrake = 0xB01010,
                    kMmRed = 0xC81E1E, kMmShutter = 0xC4C8CC, kMmYellow = 0xF2C81E;
+constexpr uint32_t kConvoyOrange = 0xE06A10, kConvoyAmber = 0xF0A020, kConvoyBed = 0x5A4A3A,
+                   kConvoyPipe = 0x7A5A3A, kConvoySoot = 0x1E1C1A, kConvoyAsh = 0x3A3632,
+                   kCableBlue = 0x2A5A8A;
 
 // The persons' bones by index (the order of kPersonBones).
 enum MmBone {
@@ -353,6 +356,178 @@ GlbModel MissionEquipmentTruck() {
     return k.Finish();
 }
 
+GlbModel MissionConvoyTruck(bool tanker) {
+    MeshKit k;
+    // Eight metres long: the cab ahead of the front axle, the load over the rear one (the
+    // measures of the truck's record: wheels 124 from the middle, lamps at the ends).
+    const float hx = kConvoyTruckHalfLength, hy = 60, z0 = 30, cabX = 92, cabTop = 150;
+    k.Box(kMmChassis, -hx + 8, -hy + 10, 16, hx - 8, hy - 10, z0 + 6);
+    // The cab: white with an orange band, a tall windscreen, side windows, a sun visor and
+    // two amber beacons on its roof.
+    k.Box(kMmWhite, cabX, -hy, z0, hx - 6, hy, cabTop);
+    k.Wedge(kMmGlass, hx - 26, -hy + 4, 84, hx - 4, hy - 4, cabTop - 6, hx - 10);
+    for (float y : {-hy - 0.5f, hy - 1.5f}) k.Box(kMmGlass, cabX + 40, y, 88, hx - 30, y + 2, cabTop - 10);
+    k.Box(kConvoyOrange, cabX, -hy - 0.5f, 52, hx - 6, hy + 0.5f, 62);
+    k.Box(kMmChassis, hx - 18, -hy, cabTop, hx - 4, hy, cabTop + 5);
+    for (float y : {-hy + 10, hy - 24})
+        k.Box(kConvoyAmber, cabX + 20, y, cabTop, cabX + 34, y + 14, cabTop + 10);
+    // Bumpers, headlights and brake lights.
+    k.Box(kMmChassis, hx - 6, -hy, z0 - 6, hx + 3, hy, z0 + 12);
+    k.Box(kMmChassis, -hx - 3, -hy, z0 - 6, -hx + 4, hy, z0 + 8);
+    for (float y : {-hy + 14, hy - 14}) {
+        k.Box(kMmLamp, hx + 1, y - 8, z0 + 16, hx + 4, y + 8, z0 + 26);
+        k.Box(kMmBrake, -hx - 4, y - 6, z0 + 12, -hx - 2, y + 6, z0 + 22);
+    }
+    if (tanker) {
+        // The tank: a silver drum on its cradles with a walkway and a ladder at the back,
+        // a red band for its load.
+        const float tankX0 = -hx + 6, tankX1 = cabX - 8, r = 52;
+        for (float x : {tankX0 + 20, (tankX0 + tankX1) / 2, tankX1 - 20})
+            k.Box(kMmChassis, x - 10, -hy + 12, z0 + 6, x + 10, hy - 12, z0 + 24);
+        k.Cylinder(kMmSilver, 'x', (tankX0 + tankX1) / 2, 0, z0 + 24 + r, r, tankX1 - tankX0, 16);
+        k.Cylinder(kMmRed, 'x', (tankX0 + tankX1) / 2, 0, z0 + 24 + r, r + 1, 20, 16);
+        k.Box(kMmChassis, tankX0 + 30, -14, z0 + 24 + 2 * r, tankX1 - 30, 14, z0 + 28 + 2 * r);
+        for (float z = z0 + 30; z < z0 + 24 + 2 * r; z += 14)
+            k.Box(kMmSilver, tankX0 - 4, -12, z, tankX0 - 2, 12, z + 2);
+    } else {
+        // The flat bed with its stakes, loaded with drill pipes in three layers, strapped.
+        const float bedX1 = cabX - 6;
+        k.Box(kConvoyBed, -hx, -hy, z0 + 6, bedX1, hy, z0 + 18);
+        for (float x = -hx + 10; x < bedX1; x += 70)
+            for (float y : {-hy, hy - 5}) k.Box(kMmChassis, x, y, z0 + 18, x + 5, y + 5, z0 + 60);
+        const float pipe = 11, length = bedX1 + hx - 16, mid = (bedX1 - hx) / 2;
+        for (int layer = 0; layer < 3; ++layer)
+            for (int i = 0; i < 5 - layer; ++i) {
+                const float y = (float(i) - float(4 - layer) / 2) * 2 * pipe;
+                k.Cylinder(kConvoyPipe, 'x', mid, y, z0 + 18 + pipe + float(layer) * 2 * pipe * 0.87f, pipe,
+                           length, 8);
+            }
+        for (float x : {mid - 100, mid + 100})
+            k.Box(kConvoyOrange, x - 3, -hy - 1, z0 + 18, x + 3, hy + 1, z0 + 76);
+    }
+    return k.Finish();
+}
+
+GlbModel MissionConvoyTruckStruck() {
+    GlbModel m = MissionConvoyTruck(false);
+    m.bones = {{"truck_body", -1}};
+    for (GlbPart& p : m.parts) {
+        p.joints.assign(p.positions.size() / 3 * 4, 0);
+        p.weights.assign(p.positions.size() / 3 * 4, 0.0f);
+        for (size_t i = 0; i < p.weights.size(); i += 4) p.weights[i] = 1.0f;
+    }
+    // Its one move ("idle", which the scene resumes when it shows the truck): thrown up by
+    // the blast and rolled over its left side towards the wheel beside the road.
+    GlbTrack thrown;
+    thrown.bone = 0;
+    const float lift[] = {0, 90, 120, 60}, aside[] = {0, 40, 80, 120}, roll[] = {0, -30, -60, -90};
+    for (int i = 0; i < 4; ++i) {
+        thrown.times.push_back(i < 3 ? 0.25f * float(i) : 1.0f);
+        const float angle = roll[i] * kMmPi / 180;
+        thrown.rotations.insert(thrown.rotations.end(),
+                                {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)});
+        thrown.translations.insert(thrown.translations.end(), {0.0f, aside[i], lift[i]});
+    }
+    m.animations.push_back({"idle", {thrown}});
+    return m;
+}
+
+GlbModel MissionConvoyTruckWreck() {
+    MeshKit k;
+    const float hx = kConvoyTruckHalfLength, hy = 60, cabX = 92;
+    // Burnt out on its rims: the chassis low on the road, the cab black without glass, its
+    // roof pushed in, the bed torn and its pipes thrown across the road beside it.
+    k.Box(kConvoySoot, -hx + 8, -hy + 10, 4, hx - 8, hy - 10, 20);
+    for (float x : {-124.0f, 124.0f})
+        for (float y : {-48.0f, 48.0f}) k.Cylinder(kMmChassis, 'y', x, y, 14, 14, 18, 10);
+    k.Box(kConvoySoot, cabX, -hy, 20, hx - 6, hy, 112);
+    k.Box(kConvoyAsh, cabX + 4, -hy + 6, 112, hx - 12, hy - 6, 120);
+    k.Box(kMmChassis, hx - 6, -hy + 4, 60, hx - 4, hy - 4, 104);
+    k.Box(kConvoySoot, -hx, -hy, 20, cabX - 6, hy, 30);
+    k.Wedge(kConvoyAsh, -hx + 20, -hy + 10, 30, cabX - 30, hy - 20, 44, cabX - 80);
+    const float pipe = 11;
+    for (int i = 0; i < 4; ++i) {
+        const float y = -hy - 30 - float(i) * 26, x = -60 + float(i % 2) * 50;
+        k.Cylinder(kConvoyPipe, 'x', x, y, pipe, pipe, 300 - float(i) * 30, 8);
+    }
+    k.Cylinder(kConvoyPipe, 'x', -40, 10, 44 + pipe, pipe, 260, 8);
+    return k.Finish();
+}
+
+GlbModel MissionCableCar(bool cutOpen) {
+    MeshKit k;
+    // The cabin hangs from its grip on the rope: the grip is the pivot it sways and falls
+    // about; the sliding door on its right side is a bone of its own.
+    const float hx = 190, hy = 95, floor = 10, roof = 230, grip = 380;
+    GlbBone cabin, door;
+    cabin.name = "cabin", cabin.parent = 0, cabin.translation[2] = grip;
+    door.name = "door", door.parent = 1;
+    k.bones = {{"cable_car", -1}, cabin, door};
+    k.Box(kCableBlue, -hx, -hy, floor, hx, hy, 90, 1);
+    k.Box(kMmWhite, -hx, -hy, 90, hx, hy, roof, 1);
+    k.Box(kCableBlue, -hx - 4, -hy - 4, roof, hx + 4, hy + 4, roof + 12, 1);
+    k.Box(kMmChassis, -hx + 10, -hy + 10, 0, hx - 10, hy - 10, floor, 1);
+    // Windows all round, the door's opening on the right (-y) side.
+    for (float y : {-hy - 1.0f, hy - 1.0f})
+        for (float x = -hx + 20; x < hx - 40; x += 80) {
+            if (y < 0 && x > -40 && x < 60) continue;
+            k.Box(kMmGlass, x, y, 110, x + 60, y + 2, 200, 1);
+        }
+    for (float x : {-hx - 1.0f, hx - 1.0f}) k.Box(kMmGlass, x, -hy + 15, 110, x + 2, hy - 15, 200, 1);
+    // The door: closed in its opening, or cut open and pushed back along the side.
+    const float doorX = cutOpen ? 70.0f : -30.0f;
+    k.Box(kCableBlue, doorX, -hy - 3, floor + 4, doorX + 80, -hy - 1, roof - 6, 2);
+    k.Box(kMmGlass, doorX + 10, -hy - 4, 120, doorX + 70, -hy - 3, 200, 2);
+    if (cutOpen) k.Box(kConvoySoot, -34, -hy - 2, floor + 4, -28, -hy, roof - 6, 1);
+    // The hanger from the roof to the grip with its wheels on the rope.
+    k.Box(kMmSilver, -8, -8, roof + 12, 8, 8, grip - 20, 1);
+    k.Box(kMmSilver, -60, -10, grip - 24, 60, 10, grip - 12, 1);
+    for (float x : {-45.0f, 45.0f}) k.Cylinder(kMmChassis, 'y', x, 0, grip - 4, 12, 14, 10, 1);
+    GlbModel m = k.Finish();
+    // Swaying on the rope, with the door shut or slid open; and falling from the rope into
+    // the water below, tipping forward as it goes.
+    const auto sway = [&](const char* name, bool open) {
+        GlbAnimation a;
+        a.name = name;
+        GlbTrack t;
+        t.bone = 1;
+        for (int i = 0; i <= 4; ++i) {
+            const float angle = (i % 2 ? (i == 1 ? 5.0f : -5.0f) : 0.0f) * kMmPi / 180;
+            t.times.push_back(float(i));
+            t.rotations.insert(t.rotations.end(), {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)});
+        }
+        a.tracks.push_back(t);
+        GlbTrack d;
+        d.bone = 2;
+        d.times = {0.0f};
+        d.translations = {open && !cutOpen ? 100.0f : 0.0f, 0.0f, 0.0f};
+        a.tracks.push_back(d);
+        return a;
+    };
+    const auto fall = [&](const char* name, bool open) {
+        GlbAnimation a;
+        a.name = name;
+        GlbTrack t;
+        t.bone = 1;
+        for (int i = 0; i <= 6; ++i) {
+            const float u = float(i) / 6, angle = -18.0f * u * kMmPi / 180;
+            t.times.push_back(2.0f * u);
+            t.rotations.insert(t.rotations.end(), {0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)});
+            t.translations.insert(t.translations.end(), {0.0f, 0.0f, grip - 260 * u * u});
+        }
+        a.tracks.push_back(t);
+        GlbTrack d;
+        d.bone = 2;
+        d.times = {0.0f};
+        d.translations = {open && !cutOpen ? 100.0f : 0.0f, 0.0f, 0.0f};
+        a.tracks.push_back(d);
+        return a;
+    };
+    m.animations = {sway("doorclosedsway", false), sway("dooropensway", true), fall("doorclosedfall", false),
+                    fall("dooropenfall", true)};
+    return m;
+}
+
 GlbModel MissionStretcherCarrying(const PersonLook& look, const std::vector<PersonAnimation>& moves) {
     GlbModel m = MakePersonModel(look);
     MeshKit k;
@@ -513,6 +688,7 @@ bool WriteWheelScene2013Media(MediaOut& out) {
                                {"Models/Objects/Misc/rocketlauncher01.MODEL", MmRocketLauncher()},
                                {"Models/Objects/Misc/rocket01.MODEL", MmRocket()},
                                {"Models/Objects/Misc/rocketdebris01.MODEL", MmRocketDebris()},
+                               {"Models/Objects/Misc/convoytruck01_struck.MODEL", MissionConvoyTruckStruck()},
                                {shooterModel, shooter}}))
         return false;
     const auto relative = [](const char* file) {
@@ -530,11 +706,15 @@ bool WriteWheelScene2013Media(MediaOut& out) {
         {kLauncherPrototype, "rocketlauncher01", {{"idle", true}}},
         {kRocketPrototype, "rocket01", {}},
         {kRocketDebrisPrototype, "rocketdebris01", {}},
+        {kConvoyStruckPrototype, "convoytruck01_struck", {{"idle", false}}},
     };
     for (const Piece& piece : pieces) {
         auto p = NewPrototype(out, EPrototype::kObject, relative(piece.prototype));
         if (!p) return false;
         p->mModelName = BLWString((std::string("mod:Models/Objects/Misc/") + piece.model + ".MODEL").c_str());
+        // The struck truck is in its throw from the start: the scene pauses it at once and
+        // resumes it when the truck is shown.
+        if (std::string(piece.prototype) == kConvoyStruckPrototype) p->mDefaultAnimation = BLString("idle");
         for (const auto& [name, looped] : piece.moves) {
             auto info = std::make_unique<EAnimationInfo>();
             info->mName = BLString(name);

@@ -14,6 +14,8 @@ namespace mediagen {
 class MediaOut;
 
 // The files the missions place.
+inline constexpr const char* kConvoyStruckPrototype = "Prototypes/Objects/Misc/convoytruck01_struck.q4p";
+inline constexpr const char* kConvoyWreckPrototype = "Prototypes/Objects/Wrecks/convoytruck01_wreck.q4p";
 inline constexpr const char* kWolfPrototype = "Prototypes/Persons/Animals/wolf01.q4p";
 inline constexpr const char* kWolfModel = "Models/Persons/Animals/wolf01.MODEL";
 inline constexpr const char* kSnowbankPrototype = "Prototypes/Objects/Nature/snowbank01.q4p";
@@ -46,6 +48,22 @@ GlbModel MissionPrisonerTransport();
 // measures.
 GlbModel MissionEquipmentTruck();
 
+// The oil field's convoy: an eight-metre truck with a white cab, either a flat bed of drill
+// pipes or a tank on its cradles; head and brake lights at its ends, amber beacons on the
+// cab. Its record's wheels stand 124 from the middle.
+inline constexpr float kConvoyTruckHalfLength = 200;
+GlbModel MissionConvoyTruck(bool tanker);
+// The lead truck as the rocket strikes it, thrown over in its "idle".
+GlbModel MissionConvoyTruckStruck();
+// The lead truck burnt out where the rocket struck it, its pipes strewn beside it.
+GlbModel MissionConvoyTruckWreck();
+
+// The third extra mission's cable car: a blue and white cabin under its hanger and grip,
+// its sliding door shut (or, cut open, pushed back with the cut's edge showing), with the
+// moves the mission plays: "doorclosedsway" and "dooropensway" on the rope,
+// "doorclosedfall" and "dooropenfall" down into the water.
+GlbModel MissionCableCar(bool cutOpen);
+
 // A stretcher team carrying its patient: the bearer of the look, with the stretcher before
 // him at his hands' height and the patient lying on it under a blanket, all moving with his
 // hips; his own moves (the stretcher's "paramedicget" and "paramedicput") as given.
@@ -55,8 +73,8 @@ GlbModel MissionStretcherCarrying(const PersonLook& look, const std::vector<Pers
 // tips over about its foot onto the road.
 GlbModel MissionBigWheel(bool fallen);
 
-// The rocket attack's models and prototypes above (the shooter from the town's walker in
-// red, which must be written already).
+// The rocket attack's models and prototypes above, the struck truck's among them (the shooter from the town's
+// walker in red, which must be written already).
 bool WriteWheelScene2013Media(MediaOut& out);
 
 // The carrying prototypes ("<team>injured.q4p", which a team takes while a patient lies on

@@ -328,17 +328,6 @@ GlbModel ObjTent(bool burnt) {
     return k.Finish();
 }
 
-// A parked car that stands as scenery, not as a vehicle: the civil car's body with its
-// wheels in one model.
-GlbModel ObjParkedCar() {
-    MeshKit k;
-    const ObjVehicleShape s{220, 88, 72, 0, 16, 17};
-    ObjVehicleBody(k, s, 0x2A5A9A, 0x2A5A9A, false);
-    for (float x : {-70.0f, 70.0f})
-        for (float y : {-40.0f, 40.0f}) k.Cylinder(kObjTyre, 'y', x, y, 16, 16, 10, 12);
-    return k.Finish();
-}
-
 // What a storm throws down: a broken slab of a wall with its bricks, and roof beams.
 GlbModel ObjDebrisSlab() {
     MeshKit k;
@@ -902,6 +891,12 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          1, 0, 0, 0, 0},
         {"Civil - Trucks", "ventilationtruck_fp", 0, Fe181VentilationTruck, 22, 18, 120, 46, 165, 50, 80,
          0xC8C4B8, 2, 0, 0, 0, 0},
+        // The oil field's convoy (missionmodels234.cpp): the flat bed with drill pipes and
+        // the tanker.
+        {"Civil - Trucks", "convoytruck01", 0, [] { return MissionConvoyTruck(false); }, 26, 22, 124, 48, 150,
+         60, 90, kObjWhite, 1, 0, 0, 0, 0},
+        {"Civil - Trucks", "convoytanker01", 0, [] { return MissionConvoyTruck(true); }, 26, 22, 124, 48, 150,
+         60, 90, kObjWhite, 1, 0, 0, 0, 0},
         // The turntable ladder: its parts come from ladder174.cpp.
         {"Fire Department", "dlk", 6, L174LadderBody, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
@@ -979,12 +974,12 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"Civil", "taxi01", 25, Maps170Taxi, 16, 14, 70, 37, 45, 60, 42, 0xF2E6B0, 3, 0, 0, 0, 0},
         {"Civil", "train01", 0, Maps170Train, 20, 12, 110, 50, 60, 60, 120, 0xB8262A, 0, 0, 0, 0, 0},
         {"Civil", "train01_coach", 0, Maps170Coach, 20, 12, 160, 50, 100, 60, 120, 0x9AA2AA, 0, 0, 0, 0, 0},
-        // The cable car of the third extra mission, intact and with its doors cut open: the
-        // bus's cabin until the car has a model of its own.
-        {"Wrecks_sliceable", "m03d_tram01b", 0, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 0, 0, 0,
-         0, 0},
-        {"Wrecks_sliceable", "m03d_tram_01d", 0, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x6A6A6A, 0, 0, 0,
-         0, 0},
+        // The cable car of the third extra mission, intact and with its doors cut open
+        // (missionmodels234.cpp); its wheels are the grip's, inside the hanger.
+        {"Wrecks_sliceable", "m03d_tram01b", 0, [] { return MissionCableCar(false); }, 4, 4, 45, 4, 0, 60,
+         120, 0x2A5A8A, 0, 0, 0, 0, 0},
+        {"Wrecks_sliceable", "m03d_tram_01d", 0, [] { return MissionCableCar(true); }, 4, 4, 45, 4, 0, 60,
+         120, 0x2A5A8A, 0, 0, 0, 0, 0},
     };
     return vehicles;
 }
@@ -1076,7 +1071,8 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/controlbox01", "Misc/controlbox01", ObjControlBox, false},
         {"Misc/tent01", "Misc/tent01", [] { return ObjTent(false); }, false},
         {"Misc/tent01_burnt", "Misc/tent01_burnt", [] { return ObjTent(true); }, false},
-        {"Misc/parkedcar01", "Misc/parkedcar01", ObjParkedCar, false},
+        // The oil field's lead truck burnt out where the rocket struck it.
+        {"Wrecks/convoytruck01_wreck", "Wrecks/convoytruck01_wreck", MissionConvoyTruckWreck, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
         {"Misc/3dcursor", "Misc/3dcursor", EditorTagMarker, false},
@@ -1295,6 +1291,17 @@ bool ObjWriteVehicles(MediaOut& out) {
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
         // The equipment truck's crew fetches the jump pad and the hydraulic cutter from it.
         if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad | EPrototype::kJawsOfLife;
+        // The cable car's moves on its rope and down into the water.
+        if (std::string(v.dept) == "Wrecks_sliceable" && std::string(v.name).rfind("m03d_tram", 0) == 0)
+            for (const auto& [move, looped] : {std::pair{"doorclosedsway", true},
+                                               {"dooropensway", true},
+                                               {"doorclosedfall", false},
+                                               {"dooropenfall", false}}) {
+                auto info = std::make_unique<EAnimationInfo>();
+                info->mName = BLString(move);
+                info->mMode = looped ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+                p->mAnimations[info->mName] = std::move(info);
+            }
         // The patrol car's officers take their road blocks from its boot.
         if (std::string(v.name) == "patrolcar") p->mFlags |= EPrototype::kRoadblock;
         // The town's cars can be towed and lifted away: a crane clears a burnt-out or crashed
@@ -1443,6 +1450,8 @@ bool ObjWriteObjects(MediaOut& out) {
             p->AddFireChild(ObjFireChild(0, 0, 250, 150, "Wood", false));
         }
         const std::string name = k.prototype;
+        // A crane lifts a wreck off the road.
+        if (name.rfind("Wrecks/", 0) == 0) p->mFlags |= EPrototype::kRecoverable;
         if (name.find("streetlamp") != std::string::npos) {
             ELightDefinition* l =
                 ObjLight(*p, ELightDefinition::kStandard, 60, 0, 280, 0xFFFFE8B0u, 0, 0, 96);

@@ -83,6 +83,12 @@ GlbAnimation P177HorseRun(const char* name, float seconds, float swing, float tu
 
 GlbModel P177CarriageBody() {
     MeshKit k;
+    // The carriage stands still; the pump's levers rock about their pivot beside the boiler.
+    GlbBone levers;
+    levers.name = "pump_levers";
+    levers.parent = 0;
+    levers.translation[0] = -60, levers.translation[2] = 98;
+    k.bones = {{"carriage", -1}, levers};
     // The frame on its two axles and the shafts reaching forward along the horse.
     k.Box(kP177DarkWood, -150, -42, 46, 110, 42, 58);
     for (float y : {-30.0f, 26.0f}) k.Box(kP177Wood, 110, y, 52, 270, y + 4, 57);
@@ -99,8 +105,24 @@ GlbModel P177CarriageBody() {
     k.Box(kP177Canvas, 45, -36, 92, 95, 36, 96);
     // The rolled hose on the water box and the pump's levers along the sides.
     k.Cylinder(kP177Canvas, 'y', -110, 0, 118, 14, 70, 12);
-    for (float y : {-48.0f, 44.0f}) k.Box(kP177Iron, -120, y, 96, 0, y + 4, 100);
-    return k.Finish();
+    for (float y : {-48.0f, 44.0f}) k.Box(kP177Iron, -120, y, 96, 0, y + 4, 100, 1);
+    GlbModel m = k.Finish();
+    // "pumping": the levers go up and down while the crew pumps; "none": they rest level.
+    for (const P177Animation& a : P177CarriageAnimations()) {
+        GlbAnimation move;
+        move.name = a.name;
+        const bool pumping = std::string(a.name) == "pumping";
+        move.tracks.push_back(
+            P177Track(1, 'y', {0, a.seconds / 2, a.seconds},
+                      pumping ? std::vector<float>{-12, 12, -12} : std::vector<float>{0, 0, 0}));
+        m.animations.push_back(move);
+    }
+    return m;
+}
+
+const std::vector<P177Animation>& P177CarriageAnimations() {
+    static const std::vector<P177Animation> animations = {{"pumping", 1.0f, true}, {"none", 1.0f, true}};
+    return animations;
 }
 
 const std::vector<P177Animation>& P177FirefighterAnimations() {
@@ -264,6 +286,13 @@ bool P177WriteParts(EPrototypeVehicle& vehicle, int taskType, const std::string&
         child->mPosition = VisVector_cl(part.x, part.y, part.z);
     }
     if (taskType == 30) {
+        // The carriage's own moves, which the engine's controller plays while it pumps.
+        for (const P177Animation& a : P177CarriageAnimations()) {
+            auto info = std::make_unique<EAnimationInfo>();
+            info->mName = BLString(a.name);
+            info->mMode = a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+            vehicle.mAnimations[info->mName] = std::move(info);
+        }
         vehicle.AddCommand("Extinguish");
         vehicle.AddCommand("Cool");
     }

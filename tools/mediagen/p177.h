@@ -32,6 +32,8 @@ struct P177Animation {
 };
 const std::vector<P177Animation>& P177FirefighterAnimations();
 const std::vector<P177Animation>& P177HorseAnimations();
+// The carriage's own: its pump's levers rocking ("pumping") and at rest ("none").
+const std::vector<P177Animation>& P177CarriageAnimations();
 
 // The part models of a vehicle of the type (30; nothing for others), named
 // "<model base>_<part>.MODEL".

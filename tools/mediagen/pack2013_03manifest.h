@@ -23,12 +23,10 @@ inline constexpr const char* kP1303Piece = "Prototypes/Objects/Misc/bench01.q4p"
 inline constexpr const char* kP1303Sparks = "Prototypes/Objects/Particles/m02sparks.q4p";
 inline constexpr const char* kP1303Tent = "Prototypes/Objects/Misc/tent01.q4p";
 inline constexpr const char* kP1303BurntTent = "Prototypes/Objects/Misc/tent01_burnt.q4p";
-inline constexpr const char* kP1303ParkedCar = "Prototypes/Objects/Misc/parkedcar01.q4p";
-inline constexpr const char* kP1303CarWreck = "Prototypes/Objects/Wrecks/wreck01.q4p";
 inline constexpr const char* kP1303Tree = "Prototypes/Objects/Trees/tree01.q4p";
 inline constexpr const char* kP1303FallenTree = "Prototypes/Objects/Trees/log01.q4p";
 // The rocket's smoke trail, its blast where it strikes, and the attack's effect points: the
-// first blast where the car stood, then smoke and dust about the falling wheel.
+// first blast where the lead truck stood, then smoke and dust about the falling wheel.
 inline constexpr const char* kP1303Smoke = "Prototypes/Objects/Particles/blacksmoke01.q4p";
 inline constexpr const char* kP1303Blast = "Prototypes/Objects/Particles/m02explosion.q4p";
 inline constexpr const char* kP1303Dust = "Prototypes/Objects/Particles/hoteldust01.q4p";
@@ -42,6 +40,26 @@ inline constexpr const char* kP1303Officer = "Prototypes/Persons/Police/officer.
 inline constexpr const char* kP1303Paramedic = "Prototypes/Persons/Ambulance/paramedic.q4p";
 // The extremists' names: they get the gangster role and carry guns on the map.
 inline constexpr const char* kP1303ExtremistPrefix = "extremist";
+
+// The convoy: two flat beds of drill pipes with a tanker between them, one behind the
+// other on the middle street's southbound lane. A truck on its path looks ahead for what
+// stands in its way, three points spaced by its speed (at 5 m/s 125 world units beyond its
+// middle); the spacing keeps the truck ahead (400 long) out of that reach, so the column
+// drives at one speed and none stops for the one before it.
+inline constexpr const char* kP1303ConvoyTruck = "Prototypes/Vehicles/Civil - Trucks/convoytruck01.q4p";
+inline constexpr const char* kP1303ConvoyTanker = "Prototypes/Vehicles/Civil - Trucks/convoytanker01.q4p";
+// The lead stops beside the great wheel, where the rocket strikes it; each truck behind
+// stops its spacing behind the one ahead. A path's lane lies 200 to the right of its line.
+inline constexpr float kP1303ConvoyLane = -150, kP1303ConvoyStop = 4250, kP1303ConvoyStart = 5200,
+                       kP1303ConvoySpacing = 600, kP1303ConvoySpeed = 5.0f;
+
+// The way of the convoy's truck at that place in the column, from where it waits to its stop.
+inline std::vector<std::pair<float, float>> ConvoyWay(int place) {
+    const float behind = float(place) * kP1303ConvoySpacing, line = kP1303ConvoyLane + 200;
+    return {{line, kP1303ConvoyStart + behind},
+            {line, kP1303ConvoyStart + behind - 500},
+            {line, kP1303ConvoyStop + behind}};
+}
 
 inline const MissionManifest& Pack2013Mission03Manifest() {
     static const MissionManifest manifest = [] {
@@ -83,9 +101,11 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {A::kObject, "scene2_burn", kP1303Piece, 0, -1700, 3300, 0.0f},
             {A::kObject, "01_scene2_burn", kP1303Piece, 0, -1500, 3300, 0.0f},
             // The convoy waiting beyond the north edge, and the vehicles held back.
-            {A::kVehicle, "konvoi10", car, 0, -100, 4400, -1.5708f},
-            {A::kVehicle, "konvoi2", car, 0, -100, 4650, -1.5708f},
-            {A::kVehicle, "konvoi3", car, 0, -100, 4900, -1.5708f},
+            {A::kVehicle, "konvoi10", kP1303ConvoyTruck, 0, kP1303ConvoyLane, kP1303ConvoyStart, -1.5708f},
+            {A::kVehicle, "konvoi2", kP1303ConvoyTanker, 0, kP1303ConvoyLane,
+             kP1303ConvoyStart + kP1303ConvoySpacing, -1.5708f},
+            {A::kVehicle, "konvoi3", kP1303ConvoyTruck, 0, kP1303ConvoyLane,
+             kP1303ConvoyStart + 2 * kP1303ConvoySpacing, -1.5708f},
             {A::kVehicle, "w1", car, 0, 1600, -3600, 0.0f},
             {A::kVehicle, "w2", rw, 7, 1800, -3600, 0.0f},
             {A::kVehicle, "w3", rtw, 24, 2000, -3600, 0.0f},
@@ -99,17 +119,19 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {A::kObject, "cutscene_rocketlauncher", kLauncherPrototype, 0, 2650, 3800, 0.0f},
             {A::kObject, "cutscene_rockettrail", kP1303Smoke, 0, 2500, 3850, 0.0f},
             {A::kObject, "cutscene_rockettrail2", kP1303Smoke, 0, 2400, 3850, 0.0f},
-            {A::kObject, "cutscene_rockettargetexplosion", kP1303Blast, 0, 0, 4200, 0.0f},
+            {A::kObject, "cutscene_rockettargetexplosion", kP1303Blast, 0, kP1303ConvoyLane, kP1303ConvoyStop,
+             0.0f},
             {A::kObject, "wheel_before", kBigWheelPrototype, 0, 200, 4200, 0.0f},
             {A::kObject, "wheel_action", kBigWheelPrototype, 0, 200, 4200, 0.0f},
             {A::kObject, "wheel_after", kBigWheelDownPrototype, 0, 200, 4200, 0.0f},
             {A::kHouse, "house_action", kP1303House, 0, 1400, 4200, 0.0f},
-            {A::kObject, "car_action", kP1303ParkedCar, 0, -400, 4100, 0.0f},
-            {A::kObject, "car_after", kP1303CarWreck, 0, -400, 4100, 0.0f},
+            {A::kObject, "car_action", kConvoyStruckPrototype, 0, kP1303ConvoyLane, kP1303ConvoyStop,
+             -1.5708f},
+            {A::kObject, "car_after", kConvoyWreckPrototype, 0, kP1303ConvoyLane, kP1303ConvoyStop, -1.5708f},
             {A::kObject, "tree_before", kP1303Tree, 0, -800, 4000, 0.0f},
             {A::kObject, "tree_action", kP1303FallenTree, 0, -800, 4000, 0.0f},
             {A::kPerson, "action_worker01", kP1303Worker, 0, 300, 3900, 0.0f},
-            {A::kObject, "action01", kP1303Blast, 0, -400, 4100, 0.0f},
+            {A::kObject, "action01", kP1303Blast, 0, kP1303ConvoyLane, kP1303ConvoyStop, 0.0f},
             {A::kObject, "action02", kP1303Smoke, 0, 100, 4250, 0.0f},
             {A::kObject, "action03", kP1303Dust, 0, 200, 4250, 0.0f},
             {A::kObject, "action04", kP1303Smoke, 0, 300, 4250, 0.0f},
@@ -138,11 +160,13 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {"cutscene_terrorist", {{2600, 3800}, {3400, 3000}, {4500, 3000}}, 4.0f},
             // Where the shooter waits once the wheel has fallen, on his way out.
             {"teroroist_escapepath", {{2700, 3650}, {3400, 3000}}, 4.0f},
-            {"rocketpath", {{2600, 3850}, {1300, 4400}, {0, 4200}}, 60.0f},
+            // The rocket flies its path's lane, 200 to the right of the line: over the road it
+            // comes down on the lead truck where it stops.
+            {"rocketpath", {{2600, 3850}, {1300, 4200}, {kP1303ConvoyLane, kP1303ConvoyStop - 200}}, 60.0f},
             // The convoy's way in past "startcutscene", one behind the other.
-            {"konvoi10", {{-100, 4400}, {-100, 3900}, {-100, 3200}}, 5.0f},
-            {"konvoi2", {{-100, 4650}, {-100, 4150}, {-100, 3450}}, 5.0f},
-            {"konvoi3", {{-100, 4900}, {-100, 4400}, {-100, 3700}}, 5.0f},
+            {"konvoi10", ConvoyWay(0), kP1303ConvoySpeed},
+            {"konvoi2", ConvoyWay(1), kP1303ConvoySpeed},
+            {"konvoi3", ConvoyWay(2), kP1303ConvoySpeed},
         };
         m.areas = {
             {"teleport_away", 4500, -4500, 60},
@@ -151,8 +175,10 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {"b_wheel_s2", 200, 4250, 80},
         };
         m.triggers = {
-            // Across the whole road: the convoy keeps to its lane.
-            {"startcutscene", -100, 3900, 400},
+            // Across the lead truck's lane, short of its stop: the mission hears of the truck
+            // every step it is inside and fires again once the shot's camera wait is over, so
+            // the truck must be through it within that wait (three seconds).
+            {"startcutscene", kP1303ConvoyLane, kP1303ConvoyStop + 300, 50},
             {"escape", 4300, 3000, 150},
         };
         m.cameras = {
