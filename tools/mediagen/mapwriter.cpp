@@ -110,11 +110,12 @@ void BoundPlayArea(EScene& scene) {
     y0 -= kPlayAreaMargin;
     x1 += kPlayAreaMargin;
     y1 += kPlayAreaMargin;
-    // A start point within the area moves the side nearest to it in, past it.
+    // A start point within the area, or not far enough beyond it, moves the side nearest to
+    // it in, past it.
     for (const VisVector_cl& p : starts) {
-        if (p.x <= x0 || p.x >= x1 || p.y <= y0 || p.y >= y1) continue;
         const float west = p.x - x0, east = x1 - p.x, south = p.y - y0, north = y1 - p.y;
         const float nearest = std::min({west, east, south, north});
+        if (nearest <= -kStartBeyondBoundary) continue;
         if (nearest == west)
             x0 = p.x + kStartBeyondBoundary;
         else if (nearest == east)
