@@ -3,7 +3,8 @@
 // menu, the loading page's start; then the mission runs on its own map with the ship's
 // crew, the dockworkers in their groups, the lorry, the accident house and its sparks, the
 // clouds' spawn points and routes, is not lost at its first result checks, a cloud drifts
-// from section to section, and the lorry's run ends in the crash and the injured objective.
+// from section to section, and the lorry's run over the two at its front ends in the crash
+// at the accident house and the injured objective.
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/mission/ECampaignProgress.h"
@@ -143,12 +144,14 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     EXPECT_TRUE(RunUntil(app, 15.0f, [&] { return mission->mCloudObjectIds.size() >= 2; }))
         << "the cloud did not reach its second section";
     // A car of the quay's traffic caught in a cloud stops and lets its driver out, who shows
-    // himself after a wait.
+    // himself after a wait. The car stopped is one west of the lane the lorry takes later:
+    // stopped in the lane, it would hold the lorry up there.
     EVehicle* car = nullptr;
     ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
         for (auto* n = scene->mVehicles.First(); n && !car; n = scene->mVehicles.Next(n))
             if (auto* v = dynamic_cast<EVehicle*>(n->value);
-                v && v->mPath && v->mPrototype && v->mPrototype->mName.Compare(u"civilcar01Left") == 0)
+                v && v->mPath && v->mPrototype && v->mPrototype->mName.Compare(u"civilcar01Left") == 0 &&
+                v->mPosition.x < 2000.0f)
                 car = v;
         return car != nullptr;
     })) << "no car of the quay's traffic";
@@ -167,9 +170,28 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     EXPECT_TRUE(driver->mHidden);
     EXPECT_TRUE(RunUntil(app, 6.0f, [&] { return !driver->mHidden; })) << "the driver never showed himself";
     EXPECT_FALSE(driver->mObjectFlags & EMission09::kFlagHiddenDriver);
-    // A unit in the harbour sets the lorry off: it crashes, and the injured objective comes.
+    // A unit in the harbour sets the lorry off, unless a cloud has reached it before: it runs
+    // down the two standing at its front, drives down the lane to the accident house and
+    // crashes in front of its wall, and the injured objective comes.
+    auto* lorry = dynamic_cast<EVehicle*>(scene->FindVehicle(mission->mTruckId));
+    ASSERT_NE(lorry, nullptr);
+    Actor* house = scene->FindHouse(mission->mAccidentHouseId);
+    ASSERT_NE(house, nullptr);
     mission->mHarbourEntered = true;
     ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return mission->mTruckCrashed; })) << "the lorry never crashed";
+    for (int32_t id : {mission->mTruckVictim1Id, mission->mTruckVictim2Id}) {
+        auto* victim = dynamic_cast<EPerson*>(scene->FindPerson(id));
+        ASSERT_NE(victim, nullptr);
+        EXPECT_NE(victim->mLifeState, EPerson::kHealthy)
+            << victim->GetNarrowName().GetText() << " was run over";
+    }
+    // Its front near the wall: no further off than its own length.
+    const float front = house->mBoxMax.y;
+    EXPECT_GT(lorry->mBoxMin.y, front) << "the lorry is not inside the house";
+    EXPECT_LT(lorry->mBoxMin.y - front, lorry->mBoxMax.y - lorry->mBoxMin.y)
+        << "the lorry crashed with its front at " << lorry->mBoxMin.y << ", short of the house's front at "
+        << front;
+    EXPECT_NEAR(lorry->mPosition.x, 3000.0f, 60.0f) << "the lorry kept to its lane";
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return mission->mObjective04Set; }));
     EXPECT_EQ(mission->mCutsceneState, EMission09::kAfterCrash);
     EXPECT_FALSE(sparks->IsParticleEffectFinished()) << "the accident house sparks after the crash";

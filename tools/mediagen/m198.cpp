@@ -182,6 +182,12 @@ bool FillMission09(MediaOut& out, EScene& scene, const Mission09Map& content) {
             path->mDeleteAtEnd = false;
         }
         path->Refresh(true);
+        // The lorry drives down the lane's middle, straight on from where it stands.
+        if (name == "lkwPfad") {
+            for (auto* node = path->mPoints.mPointList.GetHead(); node; node = node->next)
+                path->SetLaneOffset(node->value, 0.0f);
+            path->Refresh(true);
+        }
     }
     for (const M09Spawner& s : content.spawners) {
         ESpawnPoint* spawner = scene.CreateSpawnPoint();

@@ -108,11 +108,12 @@ inline const Mission09Map& Mission09Content() {
             {A::kPerson, "civil2", woman, 0, 1000, 2400, 3.0f},
             {A::kPerson, "dockworker01", man2, 0, -1200, 3000, 0.0f},
             {A::kPerson, "dockworker02", man, 0, 1600, 3000, 0.0f},
-            // The lorry at the quay, the two in its way, the house it crashes into and the
-            // house's sparks and sparking part.
+            // The lorry at the quay, the two standing at its front (it runs them down as it
+            // sets off: a lorry that touches a person there drives on, one it sees ahead it
+            // waits for), the house it crashes into and the house's sparks and sparking part.
             {A::kVehicle, "unfall lkw", lorry, 0, 3000, 2000, -1.5708f},
-            {A::kPerson, "lkw_opfer1", man, 0, 2950, 1300, 0.0f},
-            {A::kPerson, "lkw_opfer2", woman, 0, 3050, 900, 0.0f},
+            {A::kPerson, "lkw_opfer1", man, 0, 2975, 1800, 0.0f},
+            {A::kPerson, "lkw_opfer2", woman, 0, 3025, 1795, 0.0f},
             {A::kHouse, "unfallhouse", kM09House, 0, 3000, -300, 0.0f},
             {A::kObject, "sparks01", kM09Sparks, 0, 3000, 60, 0.0f},
             {A::kObject, "sparks01", kM09Shed, 0, 3500, -300, 0.0f},
@@ -161,10 +162,11 @@ inline const Mission09Map& Mission09Content() {
                 c.spawners.push_back({"wp" + std::to_string(d) + "_sp" + std::to_string(n), route, x, y0,
                                       kM09Cloud, false, 1.0f});
             }
-        // The lorry's route to the accident house, and the cars' way along the quay. The route
-        // ends at the house's front: a lorry that waits for what lies ahead stops short of the
-        // wall, and the mission crashes it where its route ends.
-        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, 450}}, 10.0f});
+        // The lorry's route down the lane to the accident house, and the cars' way along the
+        // quay. The route ends with the lorry's front just short of the house's wall: a lorry
+        // that waits for what lies ahead would stop short of it, and the mission crashes it
+        // where its route ends.
+        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, 200}}, 10.0f});
         m.paths.push_back({"contAuto01", {{-4400, 1700}, {0, 1700}, {4400, 1700}}, 8.0f});
         c.spawners.push_back({"contAuto_spawn", "contAuto01", -4400, 1700, kM09LeftCar, true, 25.0f});
         m.areas = {

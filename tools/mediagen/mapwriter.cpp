@@ -13,10 +13,12 @@
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/camera.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/os/files.h"
@@ -27,6 +29,7 @@
 #include "tools/mediagen/town.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -60,6 +63,75 @@ void GiveStandardScoring(EScene& scene) {
     std::copy(std::begin(kStandardScoring), std::end(kStandardScoring), std::begin(scene.mScoring));
 }
 
+// A mission map whose writer drew no boundary gets one round its play area, with the
+// start and entry points of its vehicles beyond it: a vehicle sent home hands its
+// patients and prisoners over only outside the boundary, and one that comes in has
+// arrived once inside. Without a boundary the whole world is the map, and whatever an
+// ambulance sent home carried stayed in it at its start point.
+constexpr float kPlayAreaMargin = 400.0f;
+// How far beyond the boundary a start or entry point lies at least.
+constexpr float kStartBeyondBoundary = 150.0f;
+// Objects parked out of the world (hidden until called) do not widen the play area.
+constexpr float kPlayAreaReach = 30000.0f;
+
+void BoundPlayArea(EScene& scene) {
+    if (scene.mMapInnerBoundaries->GetPointCount() > 0 || scene.mMapOuterBoundaries->GetPointCount() > 0)
+        return;
+    // The points vehicles come in from and go home to (a mission may name others for
+    // itself: those stay where the map put them).
+    std::vector<VisVector_cl> starts;
+    for (auto* n = scene.mVehicles.First(); n; n = scene.mVehicles.Next(n)) {
+        auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
+        auto* start =
+            vehicle && vehicle->mStartEntryPointId != -1
+                ? dynamic_cast<EStartEntryPoint*>(scene.FindStartEntryPoint(vehicle->mStartEntryPointId))
+                : nullptr;
+        if (start) starts.push_back(start->mPosition);
+    }
+    if (starts.empty()) return;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    const auto widen = [&](const VisVector_cl& p) {
+        if (std::fabs(p.x) > kPlayAreaReach || std::fabs(p.y) > kPlayAreaReach) return;
+        x0 = any ? std::min(x0, p.x) : p.x;
+        y0 = any ? std::min(y0, p.y) : p.y;
+        x1 = any ? std::max(x1, p.x) : p.x;
+        y1 = any ? std::max(y1, p.y) : p.y;
+        any = true;
+    };
+    for (auto* n = scene.mGameObjects.First(); n; n = scene.mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) widen(object->mPosition);
+    for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n))
+        if (auto* trigger = dynamic_cast<ETrigger*>(n->GetValue()))
+            for (auto* point = trigger->mPolygon.mPointList.GetHead(); point; point = point->next)
+                widen(point->value->GetPosition());
+    if (!any) return;
+    x0 -= kPlayAreaMargin;
+    y0 -= kPlayAreaMargin;
+    x1 += kPlayAreaMargin;
+    y1 += kPlayAreaMargin;
+    // A start point within the area, or not far enough beyond it, moves the side nearest to
+    // it in, past it.
+    for (const VisVector_cl& p : starts) {
+        const float west = p.x - x0, east = x1 - p.x, south = p.y - y0, north = y1 - p.y;
+        const float nearest = std::min({west, east, south, north});
+        if (nearest <= -kStartBeyondBoundary) continue;
+        if (nearest == west)
+            x0 = p.x + kStartBeyondBoundary;
+        else if (nearest == east)
+            x1 = p.x - kStartBeyondBoundary;
+        else if (nearest == south)
+            y0 = p.y + kStartBeyondBoundary;
+        else
+            y1 = p.y - kStartBeyondBoundary;
+    }
+    if (x0 >= x1 || y0 >= y1) return;
+    EPolygon& bound = *scene.mMapInnerBoundaries;
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+        bound.AddPoint(x, y, TownLayout::kGround, false);
+    bound.SetClosed(true);
+}
+
 } // namespace
 
 bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string& mapName,
@@ -71,6 +143,7 @@ bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string&
     if (ok) {
         if (!mapName.empty()) scene->mMapName = BLString(mapName.c_str());
         GiveStandardScoring(*scene);
+        BoundPlayArea(*scene);
         BLFile* file = BLFileSystem::Open(BLWString(("mod:" + mapFile).c_str()), BLFM_WRITE, true, 0);
         ok = file && WriteMapFile(file, *scene);
         if (file) BLFileSystem::Close(&file);

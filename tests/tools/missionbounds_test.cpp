@@ -1,0 +1,93 @@
+// The boundary of every mission map the media generator makes: round the play area, with the
+// points its vehicles come in from and go home to beyond it, since a vehicle sent home hands
+// over what it carries only outside the boundary. Whatever the map puts in play stands
+// inside it.
+#include "Game/objects/ECommandManager.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/terraintypes.h"
+#include "Game/run/MapFile.h"
+#include "Game/scene/polygon.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/startentrypoint.h"
+#include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "tests/Game/scene/scenefixture.h"
+#include "tests/support/entitytypes.h"
+#include "tests/support/world/groundworld.h"
+#include "tests/tools/mediadevices.h"
+#include "tools/mediagen/town.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MissionBounds : public ::testing::Test {
+protected:
+    MissionBounds() {
+        MountMediaForModels(fs::path(Q4_BUILD_MEDIA), mTypes);
+        SetPrototypeEditorModeQuery([] { return false; });
+        GetTerrainTypes()->Load();
+        ECommandManager::CreateInstance()->CreateCommands();
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+    }
+    ~MissionBounds() override {
+        EPrototypeManager::DestroyInstance();
+        ECommandManager::DestroyInstance();
+        SetPrototypeEditorModeQuery(nullptr);
+        BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::RemoveDevice(u"mod");
+    }
+    ScopedEntityTypes mTypes;
+    groundworld::ScopedGround ground{groundworld::Flat(mediagen::TownLayout::kGround)};
+};
+
+TEST_F(MissionBounds, EveryMissionMapsVehiclesComeAndGoBeyondItsBoundary) {
+    // The river disaster's freighter sails in along the river from beyond the map.
+    const std::string comesIn = "collidingShip";
+    for (const char* map :
+         {"2012_m01", "2012_m02", "2012_m03", "2012_m04", "2012_m05", "2012_m06", "2012_m07", "2012_m08",
+          "2012_m09", "2012_m10", "2012_m11", "2012_m12", "2013_m01", "2013_m02", "2013_m03", "2013_m04",
+          "2014_m01", "2014_m02", "2014_m03", "2014_m04", "2012_d01", "2012_d02", "2012_d03"}) {
+        SCOPED_TRACE(map);
+        scenetest::ScopedScene scene;
+        scene->LoadAnimationInfos();
+        BLFile* in = BLFileSystem::Open(BLWString((std::string("mod:Maps/") + map + ".q4m").c_str()),
+                                        BLFM_READ, true, 0);
+        ASSERT_NE(in, nullptr);
+        const bool read = ReadMapFile(in, *scene);
+        BLFileSystem::Close(&in);
+        ASSERT_TRUE(read);
+        int starts = 0;
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
+            auto* start =
+                vehicle && vehicle->mStartEntryPointId != -1
+                    ? dynamic_cast<EStartEntryPoint*>(scene->FindStartEntryPoint(vehicle->mStartEntryPointId))
+                    : nullptr;
+            if (!start) continue;
+            ++starts;
+            EXPECT_FALSE(scene->IsInsideMapPolygon(start->mPosition.x, start->mPosition.y))
+                << vehicle->GetNarrowName().GetText() << " comes in from inside the map, at "
+                << start->mPosition.x << " " << start->mPosition.y;
+        }
+        EXPECT_GT(starts, 0) << "no vehicle comes in";
+        for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
+            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (!object || object->GetNarrowName().GetText() == comesIn) continue;
+            EXPECT_TRUE(scene->IsInsideMapPolygon(object->mPosition.x, object->mPosition.y))
+                << object->GetNarrowName().GetText() << " at " << object->mPosition.x << " "
+                << object->mPosition.y << " lies beyond the boundary";
+        }
+    }
+}
+
+} // namespace
