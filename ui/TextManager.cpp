@@ -1,5 +1,6 @@
 #include "ui/TextManager.h"
 
+#include "platform/engine/vtexture.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -7,7 +8,10 @@
 #include "re_dodeziz/tokenizer.h"
 #include "re_dodeziz/xml.h"
 #include "ui/UIAlloc.h"
+#include "ui/core/UIScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -60,12 +64,14 @@ void FontPageSet::SetKey(int key) {
 
 Font::Font(const BLWString& name) : mName(name) {
     LoadGlyphs();
+    UpdateWindowPage(ui::GetWindowScale());
 }
 
 Font::~Font() {
     FontPageSet* set = nullptr;
     while (mActive.PopFront(set)) DeletePageSet(set);
     while (mFree.PopFront(set)) DeletePageSet(set);
+    ReleaseWindowPage();
 }
 
 void Font::DeletePageSet(FontPageSet* set) {
@@ -232,11 +238,13 @@ FontPageSet* Font::GetPageSet(int key) {
         if (!set) BLThrow("Out of memory", BLError::kOutOfMemory, "..\\TextManager.cpp", __LINE__);
         bool numbered = false;
         const int pages = CountFontPages(mName, &numbered);
-        set->mPages.resize(size_t(pages));
+        const bool window = mWindowTexture && pages == mPageCount;
+        set->mPages.resize(size_t(pages + (window ? 1 : 0)));
         BitmapManager* bitmaps = BitmapManager::GetInstance();
-        for (int i = 0; i < pages; ++i) {
+        for (int i = 0; i < int(set->mPages.size()); ++i) {
             FontPageSet::Page& page = set->mPages[size_t(i)];
-            page.bitmap = bitmaps ? bitmaps->GetBitmap(GetPageName(mName, i, numbered), 1, 2) : nullptr;
+            const BLWString pageName = i < pages ? GetPageName(mName, i, numbered) : mWindowPageName;
+            page.bitmap = bitmaps ? bitmaps->GetBitmap(pageName, 1, 2) : nullptr;
             if (!page.bitmap) continue;
             page.bitmap->SetTransparency(2, 1.0f);
             page.bitmap->SetFlag80(true);
@@ -257,6 +265,160 @@ void Font::BeginFrame() {
         }
         mFree.Push(set);
     }
+}
+
+// --- Font: the window page ---
+
+namespace {
+
+// How much of each texel in [0, limit) the span [a, b) covers.
+struct Cover {
+    int texel;
+    float share;
+};
+void Coverage(float a, float b, int limit, std::vector<Cover>& out) {
+    out.clear();
+    const float from = std::max(a, 0.0f), to = std::min(b, float(limit));
+    for (int t = int(std::floor(from)); float(t) < to; ++t) {
+        const float share = std::min(to, float(t + 1)) - std::max(from, float(t));
+        if (share > 0.0f) out.push_back({t, share});
+    }
+}
+
+// Window pages are at most this wide and high; glyphs that would not fit are drawn from
+// the font's own pages.
+constexpr int kMaxWindowPage = 4096;
+
+} // namespace
+
+void Font::ReleaseWindowPage() {
+    for (auto* node = mGlyphs.First(); node; node = mGlyphs.Next(node)) node->value.window = -1;
+    mWindowGlyphs.clear();
+    if (mWindowTexture) mWindowTexture->Release();
+    mWindowTexture = nullptr;
+    mWindowPageName = BLWString();
+}
+
+void Font::UpdateWindowPage(float windowScale) {
+    if (windowScale == mWindowScale || mActive.GetCount() > 0) return;
+    // The page sets hold the old page's bitmap (or none): they are made again.
+    FontPageSet* set = nullptr;
+    while (mFree.PopFront(set)) DeletePageSet(set);
+    ReleaseWindowPage();
+    mWindowScale = windowScale;
+    // At scale 1 a texel of the font's own pages is a window pixel already.
+    if (windowScale > 0.0f && windowScale != 1.0f && !MakeWindowPage(windowScale)) ReleaseWindowPage();
+}
+
+bool Font::MakeWindowPage(float scale) {
+    // The pages' pixels, loaded as the page bitmaps load them.
+    std::vector<VTextureObject*> pages(size_t(mPageCount), nullptr);
+    for (int i = 0; i < mPageCount; ++i) {
+        const BLString name = (GetPageName(mName, i, mNumbered) + u".dds").ToNarrow();
+        if (name.GetLength() > kTextMaxNameBytes) continue;
+        pages[size_t(i)] = Vision::TextureManager.Load2DTexture(
+            name.GetText(), VTM_FLAG_NO_MIPMAPS | VTM_FLAG_NO_FALLBACK | VTM_FLAG_IMAGE_ON_FIRST_USE);
+    }
+    // Each glyph's window pixels: from the pen's window pixel, the span its texels cover.
+    struct Item {
+        Glyph* glyph;
+        WindowGlyph drawn;
+    };
+    std::vector<Item> items;
+    double area = 0.0;
+    for (auto* node = mGlyphs.First(); node; node = mGlyphs.Next(node)) {
+        Glyph& g = node->value;
+        if (!g.fnt || g.width <= 0.0f || g.height <= 0.0f || g.page < 0 || g.page >= mPageCount ||
+            !pages[size_t(g.page)])
+            continue;
+        WindowGlyph w;
+        w.dx = int(std::floor(g.xoffset * scale));
+        w.dy = int(std::floor(g.yoffset * scale));
+        w.width = int(std::ceil((g.xoffset + g.width) * scale)) - w.dx;
+        w.height = int(std::ceil((g.yoffset + g.height) * scale)) - w.dy;
+        if (w.width <= 0 || w.height <= 0 || w.width >= kMaxWindowPage || w.height >= kMaxWindowPage)
+            continue;
+        items.push_back({&g, w});
+        area += double(w.width + 1) * double(w.height + 1);
+    }
+    if (items.empty()) return false;
+    // Rows of glyphs, the tallest first, one clear pixel around each.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.drawn.height != b.drawn.height ? a.drawn.height > b.drawn.height
+                                                : a.glyph->code < b.glyph->code;
+    });
+    int pageWidth = 64;
+    while (pageWidth < kMaxWindowPage && double(pageWidth) * double(pageWidth) < area * 1.3) pageWidth *= 2;
+    int x = 1, y = 1, rowHeight = 0;
+    for (Item& item : items) {
+        if (x + item.drawn.width + 1 > pageWidth) x = 1, y += rowHeight + 1, rowHeight = 0;
+        if (item.drawn.width + 2 > pageWidth || y + item.drawn.height + 1 > kMaxWindowPage) {
+            item.drawn.width = 0; // drawn from the font's own page
+            continue;
+        }
+        item.drawn.x = x, item.drawn.y = y;
+        x += item.drawn.width + 1;
+        rowHeight = std::max(rowHeight, item.drawn.height);
+    }
+    const int pageHeight = (y + rowHeight + 1 + 3) & ~3;
+    std::vector<uint8_t> rgba(size_t(pageWidth) * size_t(pageHeight) * 4, 0);
+    // Every window pixel takes the texels under it, each by the share of the pixel it
+    // covers; colours weighed by their coverage, so the glyphs' clear edges do not darken.
+    std::vector<Cover> columns, rows;
+    const float texelsPerPixel = 1.0f / scale, pixelArea = texelsPerPixel * texelsPerPixel;
+    for (const Item& item : items) {
+        const WindowGlyph& w = item.drawn;
+        if (w.width <= 0) continue;
+        const Glyph& g = *item.glyph;
+        VTextureObject* page = pages[size_t(g.page)];
+        const std::vector<uint8_t>& source = page->GetPixels();
+        const int pw = page->GetTextureWidth(), ph = page->GetTextureHeight();
+        if (source.size() < size_t(pw) * size_t(ph) * 4) continue;
+        const int gx = int(g.x), gy = int(g.y), gw = int(g.width), gh = int(g.height);
+        for (int j = 0; j < w.height; ++j) {
+            Coverage(float(w.dy + j) * texelsPerPixel - g.yoffset,
+                     float(w.dy + j + 1) * texelsPerPixel - g.yoffset, gh, rows);
+            for (int i = 0; i < w.width; ++i) {
+                Coverage(float(w.dx + i) * texelsPerPixel - g.xoffset,
+                         float(w.dx + i + 1) * texelsPerPixel - g.xoffset, gw, columns);
+                float sum[4] = {0, 0, 0, 0};
+                for (const Cover& r : rows) {
+                    const int sy = gy + r.texel;
+                    if (sy < 0 || sy >= ph) continue;
+                    for (const Cover& c : columns) {
+                        const int sx = gx + c.texel;
+                        if (sx < 0 || sx >= pw) continue;
+                        const uint8_t* t = &source[(size_t(sy) * size_t(pw) + size_t(sx)) * 4];
+                        const float weight = r.share * c.share * float(t[3]);
+                        sum[0] += weight * float(t[0]), sum[1] += weight * float(t[1]);
+                        sum[2] += weight * float(t[2]), sum[3] += weight;
+                    }
+                }
+                uint8_t* out = &rgba[(size_t(w.y + j) * size_t(pageWidth) + size_t(w.x + i)) * 4];
+                if (sum[3] <= 0.0f) continue;
+                for (int k = 0; k < 3; ++k)
+                    out[k] = uint8_t(std::clamp(sum[k] / sum[3] + 0.5f, 0.0f, 255.0f));
+                out[3] = uint8_t(std::clamp(sum[3] / pixelArea + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    }
+    mWindowPageName = BLWString(u"%s#window%d", mName, int(std::lround(scale * 10000.0f)));
+    const BLString textureName = (mWindowPageName + u".dds").ToNarrow();
+    if (textureName.GetLength() > kTextMaxNameBytes) return false;
+    VTextureObject* texture = Vision::TextureManager.GetTextureObjectByName(textureName.GetText());
+    if (!texture || texture->GetTextureWidth() != pageWidth || texture->GetTextureHeight() != pageHeight)
+        texture = Vision::TextureManager.Create2DTextureObject(textureName.GetText(), pageWidth, pageHeight,
+                                                               1, VTF_R8G8B8A8);
+    if (!texture || !texture->UpdateRect(0, 0, 0, pageWidth, pageHeight, pageWidth * 4, rgba.data()))
+        return false;
+    texture->AddRef();
+    mWindowTexture = texture;
+    for (const Item& item : items) {
+        if (item.drawn.width <= 0) continue;
+        item.glyph->window = int(mWindowGlyphs.size());
+        mWindowGlyphs.push_back(item.drawn);
+    }
+    return true;
 }
 
 void Font::Uncache() {
