@@ -60,6 +60,7 @@ private:
 };
 
 class VTextureObject;
+struct FontWindowItem;
 
 class Font {
 public:
@@ -134,6 +135,10 @@ public:
     }
     // The window page's index in the page sets (when it exists).
     int GetWindowPageIndex() const { return mPageCount; }
+    // The scalable font file the ".fnt" file names (empty when it names none, or a path),
+    // and the pixel size its glyphs were made at.
+    const BLWString& GetScalableFace() const { return mScalableFace; }
+    int GetScalableSize() const { return mScalableSize; }
     bool HasWindowPage() const { return mWindowTexture != nullptr; }
 
 private:
@@ -144,6 +149,8 @@ private:
     static void DeletePageSet(FontPageSet* set);
     void ReleaseWindowPage();
     bool MakeWindowPage(float scale);
+    bool RasteriseWindowGlyphs(float scale, std::vector<FontWindowItem>& items);
+    void ResampleWindowGlyphs(float scale, std::vector<FontWindowItem>& items);
 
     BLWString mName;
     BLMapTree<int, Glyph> mGlyphs;
@@ -160,6 +167,9 @@ private:
     VTextureObject* mWindowTexture = nullptr; // holds one counted reference
     BLWString mWindowPageName;
     std::vector<WindowGlyph> mWindowGlyphs;
+    // The scalable font file the ".fnt" file names (beside it) and its pixel size there.
+    BLWString mScalableFace;
+    int mScalableSize = 0;
 };
 
 // A clickable rectangle of text under a link name (the name kept in the text manager's

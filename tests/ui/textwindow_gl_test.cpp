@@ -34,11 +34,14 @@ protected:
         Vision::TextureManager.PurgeUnusedResources(true);
         UITempMedia::TearDown();
     }
-    void CopyFont(const std::string& name) {
-        for (const char* ext : {".fnt", ".dds"}) {
-            std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/" + name + ext, std::ios::binary);
-            ASSERT_TRUE(in) << name << ext;
-            Write(name + ext, ReadStreamAs<std::vector<uint8_t>>(in));
+    // A built font's files into the folder, with the scalable fonts it may name or without.
+    void CopyFont(const std::string& name, const std::string& folder, bool faces) {
+        std::vector<std::string> files = {name + ".fnt", name + ".dds"};
+        if (faces) files.insert(files.end(), {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"});
+        for (const std::string& file : files) {
+            std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/Fonts/" + file, std::ios::binary);
+            ASSERT_TRUE(in) << file;
+            Write(folder + "/" + file, ReadStreamAs<std::vector<uint8_t>>(in));
         }
     }
     // The brightest red of each window row over the columns [x0, x1).
@@ -88,8 +91,13 @@ std::string Show(const std::vector<int>& rows) {
 // canvas's own size every pixel shows its texel.
 TEST_F(TextWindowGL, ColonsAndFullStopsKeepTheirDotsAtEveryWindowScale) {
     if (!gl.Started()) return;
-    const char* fonts[] = {"Fonts/small_13", "Fonts/default", "Fonts/menu_18", "Fonts/arial_12_bold"};
-    for (const char* name : fonts) CopyFont(name);
+    // Made again from the scalable fonts the ".fnt" files name ("Fonts"), and where those are
+    // missing, resampled from the glyphs' own texels ("Plain").
+    const char* fonts[] = {"Fonts/small_13",      "Fonts/default",  "Fonts/menu_18",
+                           "Fonts/arial_12_bold", "Plain/small_13", "Plain/default"};
+    for (const char* name : {"small_13", "default", "menu_18", "arial_12_bold"})
+        CopyFont(name, "Fonts", true);
+    for (const char* name : {"small_13", "default"}) CopyFont(name, "Plain", false);
     for (const float scale : {0.9375f, 1.25f, 1.0f}) {
         ui::SetWindowScale(scale);
         app.canvasWidth = int(std::lround(kWindowW / scale));
@@ -141,6 +149,12 @@ TEST_F(TextWindowGL, ColonsAndFullStopsKeepTheirDotsAtEveryWindowScale) {
                     for (size_t i = 0; i < dots.size(); ++i) {
                         EXPECT_GE(seen[i].peak, dots[i].peak * 7 / 10) << where;
                         EXPECT_LE(seen[i].rows, int(std::ceil(float(dots[i].rows) * scale)) + 1) << where;
+                    }
+                    // A colon's dots look alike: a lower one taller or fainter reads as a comma
+                    // (which only glyphs made at the size they are shown can promise).
+                    if (seen.size() == 2 && std::string(name).rfind("Fonts/", 0) == 0) {
+                        EXPECT_EQ(seen[1].rows, seen[0].rows) << where;
+                        EXPECT_NEAR(seen[1].peak, seen[0].peak, 32) << where;
                     }
                     // Where a texel is a window pixel, each pixel shows its texel.
                     if (scale != 1.0f) continue;
