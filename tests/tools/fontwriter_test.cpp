@@ -1,6 +1,7 @@
 // Bitmap fonts made from a scalable font: glyphs on the page where the description says,
 // and a description that gives back every glyph's rectangle, offsets and pen advance
 // (the reader adds 6 to "xadvance").
+#include "re_dodeziz/string.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/fontwriter.h"
 
