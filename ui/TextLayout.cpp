@@ -70,14 +70,21 @@ void WidenClip(float x, float y, float w, float h, float out[4]) {
     out[3] = std::ceil(y + h);
 }
 
+// The texels a glyph quad shows: a rectangle on one page of a page set.
+struct GlyphSource {
+    int page;
+    float x, y, width, height;
+};
+
 // Clips the destination (with the source in proportion), turns its top-left corner about
-// the pivot and queues it on the glyph's page; a named link gets its rectangle.
-void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float dw, float dh,
-                    const GlyphTarget& target, const unsigned char* rgba, int linkKind,
+// the pivot and queues it on the glyph's page; a named link gets its rectangle. A quad on
+// window pixels has them already, each the size of a texel.
+void QueueGlyphQuad(FontPageSet* set, const GlyphSource& source, float dx, float dy, float dw, float dh,
+                    bool onWindowPixels, const GlyphTarget& target, const unsigned char* rgba, int linkKind,
                     const char16_t* linkName) {
     if (dw <= 0.0f || dh <= 0.0f) return;
     const float minX = target.minX, minY = target.minY, maxX = target.maxX, maxY = target.maxY;
-    float sx = g.x, sy = g.y, sw = g.width, sh = g.height;
+    float sx = source.x, sy = source.y, sw = source.width, sh = source.height;
     // The source's share of a cut, worked out only for the few glyphs the clip cuts.
     if (dx < minX || dx + dw > maxX) {
         const float kx = sw / dw;
@@ -104,25 +111,30 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
     if (dw <= 0.0f || dh <= 0.0f || sw <= 0.0f || sh <= 0.0f) return;
     float rx = dx, ry = dy;
     if (target.rotation.angle != 0.0f) target.rotation.Apply(dx, dy, rx, ry);
-    if (set && g.page >= 0 && g.page < set->GetPageCount()) {
-        FontPageSet::Page& page = set->GetPage(g.page);
+    if (set && source.page >= 0 && source.page < set->GetPageCount()) {
+        FontPageSet::Page& page = set->GetPage(source.page);
         if (page.bitmap) {
             BitmapQuadRecord record;
             record.srcX = sx, record.srcY = sy, record.srcWidth = sw, record.srcHeight = sh;
-            // Rows on whole pixels of the window, not of the interface's canvas: a canvas
-            // drawn scaled puts a glyph snapped to canvas rows across window rows, and linear
-            // sampling then smears a glyph one texel tall (the money figures' "-") into a
-            // faint half-covered line. Columns keep to canvas pixels: rounding every glyph
-            // to window columns would make the gaps between letters uneven by a pixel.
-            const float scale = ui::GetWindowScale();
-            record.x = Round(rx), record.width = Round(dw);
-            record.y = Round(ry * scale) / scale, record.height = Round(dh * scale) / scale;
+            if (onWindowPixels) {
+                // A bitmap's quad maps its left edge half a texel into the source, which
+                // puts each window pixel's centre on the border of two texels: asked for
+                // half a texel up and left, every pixel shows exactly one texel.
+                record.srcX -= 0.5f, record.srcY -= 0.5f;
+                record.x = rx, record.y = ry, record.width = dw, record.height = dh;
+            } else {
+                // Rows on whole pixels of the window, not of the interface's canvas.
+                const float scale = ui::GetWindowScale();
+                record.x = Round(rx), record.width = Round(dw);
+                record.y = Round(ry * scale) / scale, record.height = Round(dh * scale) / scale;
+            }
             record.colour[0] = rgba[2], record.colour[1] = rgba[1], record.colour[2] = rgba[0];
             record.colour[3] = rgba[3];
             record.flags = 1u << 16;
             record.rotation = target.rotation.angle;
             page.buffers[page.current].push_back(record);
-            if (target.recording) target.recording->quads.push_back({target.fromDefault, g.page, record});
+            if (target.recording)
+                target.recording->quads.push_back({target.fromDefault, source.page, record});
         }
     }
     if (linkKind >= 0 && linkName && linkName[0])
@@ -132,19 +144,38 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
         }
 }
 
-// Places a glyph at the pen (drawing it when asked) and returns how far the pen moves,
-// spacing not included.
-float PlaceGlyph(const Glyph& g, FontPageSet* set, float penX, float penY, float size, bool draw,
-                 const GlyphTarget& target, const unsigned char* rgba, int linkKind,
+// Places a glyph of the font at the pen (drawing it when asked) and returns how far the pen
+// moves, spacing not included. A ".fnt" glyph is drawn one texel to one window pixel from a
+// whole window pixel: from the font's own page at a window scale of 1, else from its window
+// page; the pen itself keeps to the glyphs' own advances, so that what is measured is what
+// is drawn.
+float PlaceGlyph(const Font& font, const Glyph& g, FontPageSet* set, float penX, float penY, float size,
+                 bool draw, const GlyphTarget& target, const unsigned char* rgba, int linkKind,
                  const char16_t* linkName) {
     if (g.fnt) {
-        if (draw)
-            QueueGlyphQuad(set, g, penX + g.xoffset, penY + g.yoffset, g.width, g.height, target, rgba,
-                           linkKind, linkName);
+        if (!draw) return g.advance;
+        const float scale = ui::GetWindowScale();
+        if (const WindowGlyph* w = font.GetWindowGlyph(g, scale)) {
+            const GlyphSource source{font.GetWindowPageIndex(), float(w->x), float(w->y), float(w->width),
+                                     float(w->height)};
+            QueueGlyphQuad(set, source, (Round(penX * scale) + float(w->dx)) / scale,
+                           (Round(penY * scale) + float(w->dy)) / scale, float(w->width) / scale,
+                           float(w->height) / scale, true, target, rgba, linkKind, linkName);
+        } else {
+            const GlyphSource source{g.page, g.x, g.y, g.width, g.height};
+            const float x = penX + g.xoffset, y = penY + g.yoffset;
+            if (scale == 1.0f && target.rotation.angle == 0.0f)
+                QueueGlyphQuad(set, source, Round(x), Round(y), g.width, g.height, true, target, rgba,
+                               linkKind, linkName);
+            else
+                QueueGlyphQuad(set, source, x, y, g.width, g.height, false, target, rgba, linkKind, linkName);
+        }
         return g.advance;
     }
     const float w = g.height > 0.0f ? g.width * size / g.height : 0.0f;
-    if (draw) QueueGlyphQuad(set, g, penX, penY, w, size, target, rgba, linkKind, linkName);
+    if (draw)
+        QueueGlyphQuad(set, {g.page, g.x, g.y, g.width, g.height}, penX, penY, w, size, false, target, rgba,
+                       linkKind, linkName);
     return w;
 }
 
@@ -428,7 +459,7 @@ void TextLayout::OutputChar(const Pending& entry) {
     const unsigned char* rgba = text ? text->GetPaletteColour(entry.colourIndex) : nullptr;
     static const unsigned char kWhite[4] = {255, 255, 255, 255};
     const float advance =
-        PlaceGlyph(g, entry.inserted ? defaultPageSet : pageSet, penX, penY, size, draw, target,
+        PlaceGlyph(*from, g, entry.inserted ? defaultPageSet : pageSet, penX, penY, size, draw, target,
                    rgba ? rgba : kWhite, link ? link->kind : -1, link ? link->name : nullptr);
     penX += advance + (entry.inserted ? 0.0f : spacing);
 }
@@ -470,8 +501,8 @@ float Font::DrawLine(const char16_t* text, float size, float spacing, float line
             const Font* from = ch.inserted ? defaultFont : this;
             const unsigned char* rgba =
                 manager ? manager->GetPaletteColour(mMarkup.GetColourIndex()) : kWhite;
-            penX += PlaceGlyph(from->GetGlyph(ch.c), ch.inserted ? defaultSet : set, penX, penY, size, true,
-                               target, rgba, mMarkup.GetLinkKind(), mMarkup.GetLinkName());
+            penX += PlaceGlyph(*from, from->GetGlyph(ch.c), ch.inserted ? defaultSet : set, penX, penY, size,
+                               true, target, rgba, mMarkup.GetLinkKind(), mMarkup.GetLinkName());
             if (!ch.inserted) penX += c;
         }
         if (!*p) break;
@@ -516,7 +547,11 @@ void Font::LayoutBox(TextLayout& layout, const char16_t* text) {
 
 void TextManager::StartFrame() {
     if (!mNewFrame) return;
-    for (auto* node = mFonts.GetHead(); node; node = node->next) node->value->BeginFrame();
+    const float scale = ui::GetWindowScale();
+    for (auto* node = mFonts.GetHead(); node; node = node->next) {
+        node->value->BeginFrame();
+        node->value->UpdateWindowPage(scale);
+    }
     mNewFrame = false;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/TextManager.h"
 
+#include "platform/engine/vtexture.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -7,7 +8,13 @@
 #include "re_dodeziz/tokenizer.h"
 #include "re_dodeziz/xml.h"
 #include "ui/UIAlloc.h"
+#include "ui/core/UIScreen.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -20,6 +27,8 @@ constexpr int kTextMaxNameBytes = 1024;
 constexpr int kMaxFontFileBytes = 32 << 20;
 // Codes above 16 bits can never be asked for: the program's text is UTF-16.
 constexpr int kMaxCode = 0xFFFF;
+// The largest pixel size a ".fnt" file may name for its scalable font.
+constexpr int kMaxScalableSize = 256;
 
 const Glyph kNoGlyph{};
 
@@ -60,12 +69,14 @@ void FontPageSet::SetKey(int key) {
 
 Font::Font(const BLWString& name) : mName(name) {
     LoadGlyphs();
+    UpdateWindowPage(ui::GetWindowScale());
 }
 
 Font::~Font() {
     FontPageSet* set = nullptr;
     while (mActive.PopFront(set)) DeletePageSet(set);
     while (mFree.PopFront(set)) DeletePageSet(set);
+    ReleaseWindowPage();
 }
 
 void Font::DeletePageSet(FontPageSet* set) {
@@ -137,6 +148,23 @@ bool Font::ParseFnt(const BLWString& pageName) {
     if (const BLXmlElement* common = root->FirstChildElement("common")) {
         int lineHeight = 0;
         if (common->Attribute("lineHeight", &lineHeight)) mLineHeight = float(lineHeight);
+    }
+    // The scalable font the glyphs were made from: a file beside this one, never a path.
+    if (const BLXmlElement* info = root->FirstChildElement("info"); info && mScalableFace.IsEmpty()) {
+        const char16_t* face = info->Attribute("face");
+        int size = 0;
+        bool plain = face && *face;
+        for (const char16_t* p = face; plain && *p; ++p) plain = *p != u'/' && *p != u'\\' && *p != u':';
+        if (plain && BLWString(face) != BLWString(u"..") && info->Attribute("size", &size) && size > 0 &&
+            size <= kMaxScalableSize) {
+            int cut = -1;
+            for (int i = 0; pageName.GetText()[i]; ++i)
+                if (pageName.GetText()[i] == u'/' || pageName.GetText()[i] == u'\\' ||
+                    pageName.GetText()[i] == u':')
+                    cut = i;
+            mScalableFace = pageName.Left(cut + 1) + BLWString(face);
+            mScalableSize = size;
+        }
     }
     for (const BLXmlElement* c = chars->FirstChildElement("char"); c; c = c->NextSiblingElement("char")) {
         Glyph g;
@@ -232,11 +260,13 @@ FontPageSet* Font::GetPageSet(int key) {
         if (!set) BLThrow("Out of memory", BLError::kOutOfMemory, "..\\TextManager.cpp", __LINE__);
         bool numbered = false;
         const int pages = CountFontPages(mName, &numbered);
-        set->mPages.resize(size_t(pages));
+        const bool window = mWindowTexture && pages == mPageCount;
+        set->mPages.resize(size_t(pages + (window ? 1 : 0)));
         BitmapManager* bitmaps = BitmapManager::GetInstance();
-        for (int i = 0; i < pages; ++i) {
+        for (int i = 0; i < int(set->mPages.size()); ++i) {
             FontPageSet::Page& page = set->mPages[size_t(i)];
-            page.bitmap = bitmaps ? bitmaps->GetBitmap(GetPageName(mName, i, numbered), 1, 2) : nullptr;
+            const BLWString pageName = i < pages ? GetPageName(mName, i, numbered) : mWindowPageName;
+            page.bitmap = bitmaps ? bitmaps->GetBitmap(pageName, 1, 2) : nullptr;
             if (!page.bitmap) continue;
             page.bitmap->SetTransparency(2, 1.0f);
             page.bitmap->SetFlag80(true);
@@ -257,6 +287,225 @@ void Font::BeginFrame() {
         }
         mFree.Push(set);
     }
+}
+
+// --- Font: the window page ---
+
+namespace {
+
+// How much of each texel in [0, limit) the span [a, b) covers.
+struct Cover {
+    int texel;
+    float share;
+};
+void Coverage(float a, float b, int limit, std::vector<Cover>& out) {
+    out.clear();
+    const float from = std::max(a, 0.0f), to = std::min(b, float(limit));
+    for (int t = int(std::floor(from)); float(t) < to; ++t) {
+        const float share = std::min(to, float(t + 1)) - std::max(from, float(t));
+        if (share > 0.0f) out.push_back({t, share});
+    }
+}
+
+// Window pages are at most this wide and high; glyphs that would not fit are drawn from
+// the font's own pages.
+constexpr int kMaxWindowPage = 4096;
+
+} // namespace
+
+void Font::ReleaseWindowPage() {
+    for (auto* node = mGlyphs.First(); node; node = mGlyphs.Next(node)) node->value.window = -1;
+    mWindowGlyphs.clear();
+    if (mWindowTexture) mWindowTexture->Release();
+    mWindowTexture = nullptr;
+    mWindowPageName = BLWString();
+}
+
+void Font::UpdateWindowPage(float windowScale) {
+    if (windowScale == mWindowScale || mActive.GetCount() > 0) return;
+    // The page sets hold the old page's bitmap (or none): they are made again.
+    FontPageSet* set = nullptr;
+    while (mFree.PopFront(set)) DeletePageSet(set);
+    ReleaseWindowPage();
+    mWindowScale = windowScale;
+    // At scale 1 a texel of the font's own pages is a window pixel already.
+    if (windowScale > 0.0f && windowScale != 1.0f && !MakeWindowPage(windowScale)) ReleaseWindowPage();
+}
+
+// A glyph made for the window page: where it is drawn from the pen and its pixels (RGBA).
+struct FontWindowItem {
+    Glyph* glyph;
+    WindowGlyph drawn;
+    std::vector<uint8_t> rgba;
+};
+
+namespace {
+
+// Glyph sizes beyond this are not made for the window page.
+constexpr int kMaxWindowGlyph = 512;
+
+} // namespace
+
+// The glyphs rasterised again from the scalable font the ".fnt" file names, at its pixel
+// size times the scale: grid-fitted at the size they are shown, both dots of a colon fall
+// on whole rows alike. False when the font file cannot be read.
+bool Font::RasteriseWindowGlyphs(float scale, std::vector<FontWindowItem>& items) {
+    std::vector<unsigned char> bytes;
+    if (mScalableFace.IsEmpty() || !ReadWholeFile(mScalableFace, bytes) || bytes.empty()) return false;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return false;
+    FT_Face face = nullptr;
+    bool ok =
+        FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face) == 0 &&
+        FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(float(mScalableSize) * scale * 64.0f)), 72, 72) == 0;
+    if (ok) {
+        const int ascender = int(face->size->metrics.ascender >> 6);
+        for (auto* node = mGlyphs.First(); node; node = mGlyphs.Next(node)) {
+            Glyph& g = node->value;
+            if (!g.fnt || g.width <= 0.0f || g.height <= 0.0f) continue;
+            const FT_UInt index = FT_Get_Char_Index(face, g.code == 0 ? FT_ULong('?') : FT_ULong(g.code));
+            if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0)
+                continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0 ||
+                int(bitmap.width) > kMaxWindowGlyph || int(bitmap.rows) > kMaxWindowGlyph)
+                continue;
+            FontWindowItem item{&g, {}, {}};
+            item.drawn.width = int(bitmap.width), item.drawn.height = int(bitmap.rows);
+            item.drawn.dx = slot->bitmap_left, item.drawn.dy = ascender - slot->bitmap_top;
+            item.rgba.assign(size_t(item.drawn.width) * size_t(item.drawn.height) * 4, 255);
+            for (int y = 0; y < item.drawn.height; ++y)
+                for (int x = 0; x < item.drawn.width; ++x)
+                    item.rgba[(size_t(y) * size_t(item.drawn.width) + size_t(x)) * 4 + 3] =
+                        bitmap.buffer[ptrdiff_t(y) * bitmap.pitch + x];
+            items.push_back(std::move(item));
+        }
+    }
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+// The glyphs' own texels resampled to the window's pixels, for fonts without a scalable
+// font: every window pixel takes the texels under it, each by the share of the pixel it
+// covers (colours weighed by their coverage, so the clear edges do not darken).
+void Font::ResampleWindowGlyphs(float scale, std::vector<FontWindowItem>& items) {
+    std::vector<VTextureObject*> pages(size_t(mPageCount), nullptr);
+    for (int i = 0; i < mPageCount; ++i) {
+        const BLString name = (GetPageName(mName, i, mNumbered) + u".dds").ToNarrow();
+        if (name.GetLength() > kTextMaxNameBytes) continue;
+        pages[size_t(i)] = Vision::TextureManager.Load2DTexture(
+            name.GetText(), VTM_FLAG_NO_MIPMAPS | VTM_FLAG_NO_FALLBACK | VTM_FLAG_IMAGE_ON_FIRST_USE);
+    }
+    std::vector<Cover> columns, rows;
+    const float texelsPerPixel = 1.0f / scale, pixelArea = texelsPerPixel * texelsPerPixel;
+    for (auto* node = mGlyphs.First(); node; node = mGlyphs.Next(node)) {
+        Glyph& g = node->value;
+        if (!g.fnt || g.width <= 0.0f || g.height <= 0.0f || g.page < 0 || g.page >= mPageCount ||
+            !pages[size_t(g.page)])
+            continue;
+        VTextureObject* page = pages[size_t(g.page)];
+        const std::vector<uint8_t>& source = page->GetPixels();
+        const int pw = page->GetTextureWidth(), ph = page->GetTextureHeight();
+        if (source.size() < size_t(pw) * size_t(ph) * 4) continue;
+        FontWindowItem item{&g, {}, {}};
+        WindowGlyph& w = item.drawn;
+        // From the pen's window pixel, the span the glyph's texels cover.
+        w.dx = int(std::floor(g.xoffset * scale));
+        w.dy = int(std::floor(g.yoffset * scale));
+        w.width = int(std::ceil((g.xoffset + g.width) * scale)) - w.dx;
+        w.height = int(std::ceil((g.yoffset + g.height) * scale)) - w.dy;
+        if (w.width <= 0 || w.height <= 0 || w.width > kMaxWindowGlyph || w.height > kMaxWindowGlyph)
+            continue;
+        item.rgba.assign(size_t(w.width) * size_t(w.height) * 4, 0);
+        const int gx = int(g.x), gy = int(g.y), gw = int(g.width), gh = int(g.height);
+        for (int j = 0; j < w.height; ++j) {
+            Coverage(float(w.dy + j) * texelsPerPixel - g.yoffset,
+                     float(w.dy + j + 1) * texelsPerPixel - g.yoffset, gh, rows);
+            for (int i = 0; i < w.width; ++i) {
+                Coverage(float(w.dx + i) * texelsPerPixel - g.xoffset,
+                         float(w.dx + i + 1) * texelsPerPixel - g.xoffset, gw, columns);
+                float sum[4] = {0, 0, 0, 0};
+                for (const Cover& r : rows) {
+                    const int sy = gy + r.texel;
+                    if (sy < 0 || sy >= ph) continue;
+                    for (const Cover& c : columns) {
+                        const int sx = gx + c.texel;
+                        if (sx < 0 || sx >= pw) continue;
+                        const uint8_t* t = &source[(size_t(sy) * size_t(pw) + size_t(sx)) * 4];
+                        const float weight = r.share * c.share * float(t[3]);
+                        sum[0] += weight * float(t[0]), sum[1] += weight * float(t[1]);
+                        sum[2] += weight * float(t[2]), sum[3] += weight;
+                    }
+                }
+                uint8_t* out = &item.rgba[(size_t(j) * size_t(w.width) + size_t(i)) * 4];
+                if (sum[3] <= 0.0f) continue;
+                for (int k = 0; k < 3; ++k)
+                    out[k] = uint8_t(std::clamp(sum[k] / sum[3] + 0.5f, 0.0f, 255.0f));
+                out[3] = uint8_t(std::clamp(sum[3] / pixelArea + 0.5f, 0.0f, 255.0f));
+            }
+        }
+        items.push_back(std::move(item));
+    }
+}
+
+bool Font::MakeWindowPage(float scale) {
+    std::vector<FontWindowItem> items;
+    if (!RasteriseWindowGlyphs(scale, items)) {
+        items.clear();
+        ResampleWindowGlyphs(scale, items);
+    }
+    if (items.empty()) return false;
+    // Rows of glyphs, the tallest first, one clear pixel around each.
+    std::sort(items.begin(), items.end(), [](const FontWindowItem& a, const FontWindowItem& b) {
+        return a.drawn.height != b.drawn.height ? a.drawn.height > b.drawn.height
+                                                : a.glyph->code < b.glyph->code;
+    });
+    double area = 0.0;
+    for (const FontWindowItem& item : items)
+        area += double(item.drawn.width + 1) * double(item.drawn.height + 1);
+    int pageWidth = 64;
+    while (pageWidth < kMaxWindowPage && double(pageWidth) * double(pageWidth) < area * 1.3) pageWidth *= 2;
+    int x = 1, y = 1, rowHeight = 0;
+    for (FontWindowItem& item : items) {
+        if (x + item.drawn.width + 1 > pageWidth) x = 1, y += rowHeight + 1, rowHeight = 0;
+        if (item.drawn.width + 2 > pageWidth || y + item.drawn.height + 1 > kMaxWindowPage) {
+            item.rgba.clear(); // drawn from the font's own page
+            continue;
+        }
+        item.drawn.x = x, item.drawn.y = y;
+        x += item.drawn.width + 1;
+        rowHeight = std::max(rowHeight, item.drawn.height);
+    }
+    const int pageHeight = (y + rowHeight + 1 + 3) & ~3;
+    // Clear pixels stay white, so that filtering at a cut edge does not darken the glyph.
+    std::vector<uint8_t> rgba(size_t(pageWidth) * size_t(pageHeight) * 4, 255);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    for (const FontWindowItem& item : items) {
+        if (item.rgba.empty()) continue;
+        const WindowGlyph& w = item.drawn;
+        for (int j = 0; j < w.height; ++j)
+            std::copy_n(&item.rgba[size_t(j) * size_t(w.width) * 4], size_t(w.width) * 4,
+                        &rgba[(size_t(w.y + j) * size_t(pageWidth) + size_t(w.x)) * 4]);
+    }
+    mWindowPageName = BLWString(u"%s#window%d", mName, int(std::lround(scale * 10000.0f)));
+    const BLString textureName = (mWindowPageName + u".dds").ToNarrow();
+    if (textureName.GetLength() > kTextMaxNameBytes) return false;
+    VTextureObject* texture = Vision::TextureManager.GetTextureObjectByName(textureName.GetText());
+    if (!texture || texture->GetTextureWidth() != pageWidth || texture->GetTextureHeight() != pageHeight)
+        texture = Vision::TextureManager.Create2DTextureObject(textureName.GetText(), pageWidth, pageHeight,
+                                                               1, VTF_R8G8B8A8);
+    if (!texture || !texture->UpdateRect(0, 0, 0, pageWidth, pageHeight, pageWidth * 4, rgba.data()))
+        return false;
+    texture->AddRef();
+    mWindowTexture = texture;
+    for (const FontWindowItem& item : items) {
+        if (item.rgba.empty()) continue;
+        item.glyph->window = int(mWindowGlyphs.size());
+        mWindowGlyphs.push_back(item.drawn);
+    }
+    return true;
 }
 
 void Font::Uncache() {

@@ -24,6 +24,16 @@ struct Glyph {
     float advance = 0;
     int page = 0;
     bool fnt = false; // read from a ".fnt" file
+    int window = -1;  // its drawing at the window's scale (Font::GetWindowGlyph), if any
+};
+
+// A ".fnt" glyph as the window shows it: resampled from its texels to the window's pixels
+// (one texel of the window page to one window pixel), placed from the window pixel of the
+// pen by whole pixels.
+struct WindowGlyph {
+    int x = 0, y = 0;          // on the window page
+    int width = 0, height = 0; // in window pixels
+    int dx = 0, dy = 0;        // from the pen's window pixel
 };
 
 // The page bitmaps of one font for one draw-order key, with the glyph quads queued
@@ -48,6 +58,9 @@ private:
     std::vector<Page> mPages;
     int mKey = 0;
 };
+
+class VTextureObject;
+struct FontWindowItem;
 
 class Font {
 public:
@@ -108,12 +121,36 @@ public:
     int GetActivePageSetCount() const { return mActive.GetCount(); }
     int GetFreePageSetCount() const { return mFree.GetCount(); }
 
+    // A canvas drawn scaled onto the window would squeeze or stretch the glyphs' texels
+    // between window rows, losing or doubling rows wherever a line falls (a colon read as
+    // a semicolon). So at every frame start a font whose window page was made for another
+    // window scale makes it again: its ".fnt" glyphs resampled to the window's pixels on a
+    // page of their own, which the page sets take as one more page (after the font's
+    // pages). Layout and measurement keep the glyphs' own advances.
+    void UpdateWindowPage(float windowScale);
+    // The glyph's drawing on the window page when that was made for this scale.
+    const WindowGlyph* GetWindowGlyph(const Glyph& glyph, float windowScale) const {
+        return glyph.window >= 0 && windowScale == mWindowScale ? &mWindowGlyphs[size_t(glyph.window)]
+                                                                : nullptr;
+    }
+    // The window page's index in the page sets (when it exists).
+    int GetWindowPageIndex() const { return mPageCount; }
+    // The scalable font file the ".fnt" file names (empty when it names none, or a path),
+    // and the pixel size its glyphs were made at.
+    const BLWString& GetScalableFace() const { return mScalableFace; }
+    int GetScalableSize() const { return mScalableSize; }
+    bool HasWindowPage() const { return mWindowTexture != nullptr; }
+
 private:
     void LoadGlyphs();
     bool ParseFnt(const BLWString& pageName);
     bool ParseDef(const BLWString& pageName, int page);
     void AddGlyph(const Glyph& glyph, bool fntSpace);
     static void DeletePageSet(FontPageSet* set);
+    void ReleaseWindowPage();
+    bool MakeWindowPage(float scale);
+    bool RasteriseWindowGlyphs(float scale, std::vector<FontWindowItem>& items);
+    void ResampleWindowGlyphs(float scale, std::vector<FontWindowItem>& items);
 
     BLWString mName;
     BLMapTree<int, Glyph> mGlyphs;
@@ -125,7 +162,14 @@ private:
     BLRingBuffer<FontPageSet*> mFree{16};
     mutable TextMarkup mMarkup; // reset at every draw, measure or layout
     bool mPrecached = false;
-    const Glyph* mFast[256] = {}; // glyphs of the first 256 codes, found without the tree
+    const Glyph* mFast[256] = {};             // glyphs of the first 256 codes, found without the tree
+    float mWindowScale = 1.0f;                // the scale the window page was made for (tried for)
+    VTextureObject* mWindowTexture = nullptr; // holds one counted reference
+    BLWString mWindowPageName;
+    std::vector<WindowGlyph> mWindowGlyphs;
+    // The scalable font file the ".fnt" file names (beside it) and its pixel size there.
+    BLWString mScalableFace;
+    int mScalableSize = 0;
 };
 
 // A clickable rectangle of text under a link name (the name kept in the text manager's

@@ -31,6 +31,7 @@
 #include "tests/tools/mediadevices.h"
 #include "tools/filmreader.h"
 #include "tools/mediagen/persons.h"
+#include "ui/TextManager.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,21 @@ TEST_F(BuiltMedia, CampaignLoadingPicturesAndHonourTooltips) {
 
 // The program finds names without regard to letter case: a folder or file in two
 // spellings ("Textures" and "textures") would hide one of them.
+// Every bitmap font of the interface names the scalable font it was made from, which lies
+// beside it: on a window that shows the interface scaled the program makes the glyphs again
+// from it at the size they are shown.
+TEST_F(BuiltMedia, EveryInterfaceFontNamesTheScalableFontBesideIt) {
+    for (const char16_t* name :
+         {u"base:Fonts/default", u"base:Fonts/arial_10", u"base:Fonts/small_13", u"base:Fonts/arial_12_bold",
+          u"base:Fonts/menu_18", u"base:Fonts/title_30"}) {
+        const Font font{BLWString(name)};
+        ASSERT_GT(font.GetGlyphCount(), 90) << BLWString(name).ToNarrow().GetText();
+        EXPECT_GT(font.GetScalableSize(), 0) << BLWString(name).ToNarrow().GetText();
+        EXPECT_TRUE(!font.GetScalableFace().IsEmpty() && BLFileSystem::Exists(font.GetScalableFace()))
+            << BLWString(name).ToNarrow().GetText();
+    }
+}
+
 // The stock list letters the services' vehicles: a build with the player's texts opens the
 // list's font, reads every listed picture and writes its lettered twin where a modification's
 // textures go (without a modification, the media folder), each different from the stock

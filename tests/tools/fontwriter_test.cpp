@@ -1,6 +1,7 @@
 // Bitmap fonts made from a scalable font: glyphs on the page where the description says,
 // and a description that gives back every glyph's rectangle, offsets and pen advance
 // (the reader adds 6 to "xadvance").
+#include "re_dodeziz/string.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/fontwriter.h"
 
@@ -66,11 +67,18 @@ TEST(FontWriter, DescriptionGivesBackEveryGlyph) {
     ASSERT_TRUE(RasteriseFont(kSans, 13, {'a', 'W', ' ', 0x4E00}, font, error)) << error;
     // The code the font lacks is left out; code 0 stands in for it.
     ASSERT_EQ(font.glyphs.size(), 4u);
+    font.face = "DejaVuSans.ttf";
+    font.pixelSize = 13;
     const std::vector<uint8_t> bytes = WriteFnt(font);
     BLXmlDocument doc;
     ASSERT_TRUE(doc.Parse(bytes.data(), bytes.size()));
     const BLXmlElement* root = doc.RootElement();
     ASSERT_NE(root, nullptr);
+    // The scalable font it was made from, for the program to make the glyphs again.
+    const BLXmlElement* info = root->FirstChildElement("info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(BLWString(info->Attribute("face")), BLWString(u"DejaVuSans.ttf"));
+    EXPECT_EQ(Attr(info, "size"), 13);
     const BLXmlElement* common = root->FirstChildElement("common");
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(Attr(common, "lineHeight"), font.lineHeight);

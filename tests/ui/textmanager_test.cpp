@@ -33,6 +33,35 @@ protected:
     }
 };
 
+// The scalable font a ".fnt" file names is a file beside it: a name with a folder, a device
+// or a backslash is not followed, nor a size out of range.
+TEST_F(FontTest, TheScalableFontNamedIsAFileBesideTheFntOnly) {
+    struct Case {
+        const char* info;
+        const char16_t* face;
+        int size;
+    };
+    const Case cases[] = {
+        {"<info face=\"DejaVuSans.ttf\" size=\"16\"/>", u"base:Fonts/DejaVuSans.ttf", 16},
+        {"<info face=\"../DejaVuSans.ttf\" size=\"16\"/>", u"", 0},
+        {"<info face=\"sub/DejaVuSans.ttf\" size=\"16\"/>", u"", 0},
+        {"<info face=\"sub\\DejaVuSans.ttf\" size=\"16\"/>", u"", 0},
+        {"<info face=\"base:DejaVuSans.ttf\" size=\"16\"/>", u"", 0},
+        {"<info face=\"DejaVuSans.ttf\" size=\"0\"/>", u"", 0},
+        {"<info face=\"DejaVuSans.ttf\" size=\"257\"/>", u"", 0},
+        {"<info face=\"DejaVuSans.ttf\"/>", u"", 0},
+        {"<info size=\"16\"/>", u"", 0},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Fonts/f" + std::to_string(i++);
+        Write(name + ".fnt", Fnt("<char id=\"65\" width=\"3\" height=\"4\"/>", c.info));
+        Font* font = text->GetFont(BLWString(("base:" + name).c_str()));
+        EXPECT_EQ(font->GetScalableFace(), BLWString(c.face)) << c.info;
+        EXPECT_EQ(font->GetScalableSize(), c.size) << c.info;
+    }
+}
+
 TEST_F(FontTest, FntGlyphsTakeEveryAttributeAndAdvanceBySixMore) {
     Write("Fonts/a.fnt", Fnt("<char id=\"65\" x=\"1\" y=\"2\" width=\"8\" height=\"12\" xoffset=\"-1\" "
                              "yoffset=\"3\" xadvance=\"10\" page=\"0\"/>"

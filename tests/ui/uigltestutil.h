@@ -1,7 +1,7 @@
 #pragma once
 // Interface drawing on a real GL context: an application whose overlay draws the bitmap
-// manager's bitmaps through the GL 2D interface over a flat background, and reads the
-// window back after every frame.
+// manager's bitmaps through the GL 2D interface over a flat background (on a canvas that
+// may be stretched over the window), and reads the window back after every frame.
 
 #include "tests/platform/engine/gl_fixture.h"
 
@@ -25,10 +25,11 @@ public:
 
     void OnRenderOverlay() override {
         overlay.SetScissorRect(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f);
-        overlay.DrawSolidQuad({0, 0}, {float(mWidth), float(mHeight)}, mBackground,
+        const int w = canvasWidth > 0 ? canvasWidth : mWidth, h = canvasHeight > 0 ? canvasHeight : mHeight;
+        overlay.DrawSolidQuad({0, 0}, {float(w), float(h)}, mBackground,
                               VSimpleRenderState_t(0, VRENDER2D_FLAG_CLAMP));
         if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->DrawAll(overlay);
-        overlay.Flush(mWidth, mHeight);
+        overlay.Flush(mWidth, mHeight, w, h);
     }
     void OnFinishScene() override {
         VVideo::ReadPixels(0, 0, mWidth, mHeight, window);
@@ -48,6 +49,8 @@ public:
     }
 
     VGL2DInterface overlay;
+    // The interface's canvas stretched over the window (0: the window's own size).
+    int canvasWidth = 0, canvasHeight = 0;
     std::vector<uint8_t> window;
     unsigned int glError = 0;
 

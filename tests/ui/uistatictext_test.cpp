@@ -262,11 +262,12 @@ TEST_F(UIStaticTextTest, AlignedTextsShowEveryGlyphWholeInsideTheElementOnEveryC
     }
 }
 
-// A 1280 x 720 window shows the 1365 x 768 canvas at 0.9375: each glyph of the figure covers
-// whole window rows, at least one, so that linear sampling shows the one texel tall "-" at
-// full strength instead of smeared over two half-lit rows; columns stay whole canvas pixels,
-// so the gaps between letters stay even.
-TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowRows) {
+// A 1280 x 720 window shows the 1365 x 768 canvas at 0.9375: each glyph of the figure lies on
+// whole window pixels, one texel of its page to one window pixel (the font's own page at
+// scale 1, else its window page), so that linear sampling neither smears the one texel tall
+// "-" over two half-lit rows nor drops a dot; each glyph keeps to the pen of the glyphs'
+// own advances within a window pixel, so the text is as wide as it is measured.
+TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledLieOnWholeWindowPixelsTexelForPixel) {
     for (const char* name : {"Fonts/default.fnt", "Fonts/default.dds"}) {
         std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;
@@ -288,23 +289,35 @@ TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowRows) {
                               "textHAlign=\"right\"/></Box></Box>"));
             Find("s")->SetText(BLWString(figure));
             Render();
+            EXPECT_EQ(real->HasWindowPage(), scale != 1.0f) << where;
+            const int pageIndex = scale != 1.0f ? real->GetWindowPageIndex() : 0;
             std::vector<BitmapQuadRecord> quads;
             real->ForEachPageSet([&](FontPageSet& set) {
-                for (const BitmapQuadRecord& q : set.GetPage(0).buffers[set.GetPage(0).current])
-                    quads.push_back(q);
+                ASSERT_LT(pageIndex, set.GetPageCount());
+                FontPageSet::Page& page = set.GetPage(pageIndex);
+                for (const BitmapQuadRecord& q : page.buffers[page.current]) quads.push_back(q);
             });
             ASSERT_EQ(quads.size(), 7u) << where;
             auto whole = [scale](float v) { return std::fabs(v * scale - std::round(v * scale)) < 1e-3f; };
             float pen = 0.0f;
+            const float firstPen =
+                std::round(quads[0].x * scale) - std::floor(real->GetGlyph(figure[0]).xoffset * scale);
             for (size_t i = 0; i < quads.size(); ++i) {
                 const BitmapQuadRecord& q = quads[i];
                 const Glyph& g = real->GetGlyph(figure[i]);
-                EXPECT_TRUE(whole(q.y) && whole(q.height))
-                    << where << " glyph " << i << " at " << q.y << " height " << q.height;
-                EXPECT_GE(q.height * scale, 1.0f - 1e-3f) << where << " glyph " << i;
-                EXPECT_EQ(q.width, g.width) << where << " glyph " << i;
-                EXPECT_EQ(q.x - quads[0].x, pen + g.xoffset - real->GetGlyph(figure[0]).xoffset)
-                    << where << " glyph " << i;
+                const std::string glyph = where + " glyph " + std::to_string(i);
+                EXPECT_TRUE(whole(q.x) && whole(q.y) && whole(q.width) && whole(q.height))
+                    << glyph << " at " << q.x << "," << q.y << " size " << q.width << "," << q.height;
+                EXPECT_GE(q.height * scale, 1.0f - 1e-3f) << glyph;
+                EXPECT_NEAR(q.srcWidth, q.width * scale, 1e-3f) << glyph;
+                EXPECT_NEAR(q.srcHeight, q.height * scale, 1e-3f) << glyph;
+                // The glyph's texels span from its offset on (in window pixels, from the pen's
+                // window pixel), the pen keeping to the advances within its rounding.
+                const float from = std::floor(g.xoffset * scale),
+                            to = std::ceil((g.xoffset + g.width) * scale);
+                EXPECT_FLOAT_EQ(std::round(q.width * scale), to - from) << glyph;
+                const float penPixel = std::round(q.x * scale) - from;
+                EXPECT_NEAR(penPixel - firstPen, pen * scale, 1.0f) << glyph;
                 pen += g.advance;
             }
         }

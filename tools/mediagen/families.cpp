@@ -603,6 +603,7 @@ bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass) {
 bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& fontFolder, TablePass pass) {
     std::vector<TableRow> rows;
     if (!ReadTable(out, tableFile, 3, 4, rows)) return false;
+    std::vector<std::string> facesWritten;
     for (const TableRow& row : rows) {
         // A scalable font the program draws with itself is copied as it is.
         if (row.cells[2] == "scalable") {
@@ -626,6 +627,20 @@ bool WriteFonts(MediaOut& out, const std::string& tableFile, const std::string& 
                            error))
             return Fail(out, Where(tableFile, row.line) + error);
         for (FontGlyph& g : font.glyphs) g.advance += extra;
+        // The font file goes beside the bitmap font (once a folder, the folders' names
+        // found regardless of case as the program finds them), which names it.
+        const std::string face = (fs::path(row.cells[0]).parent_path() / row.cells[1]).generic_string();
+        std::string faceKey = face;
+        for (char& c : faceKey) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (std::find(facesWritten.begin(), facesWritten.end(), faceKey) == facesWritten.end()) {
+            std::string bytes;
+            if (!ReadFile((fs::path(fontFolder) / row.cells[1]).string(), bytes))
+                return Fail(out, Where(tableFile, row.line) + "cannot read " + row.cells[1]);
+            if (!out.Write(face, std::vector<uint8_t>(bytes.begin(), bytes.end()))) return false;
+            facesWritten.push_back(faceKey);
+        }
+        font.face = fs::path(row.cells[1]).filename().string();
+        font.pixelSize = size;
         if (!out.Write(row.cells[0] + ".fnt", WriteFnt(font)) ||
             !out.Write(row.cells[0] + ".dds", WriteDds(font.page, DdsFormat::Bgra8)))
             return false;

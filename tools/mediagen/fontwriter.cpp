@@ -124,6 +124,11 @@ std::vector<uint8_t> WriteFnt(const BitmapFont& font) {
     BLXmlDocument doc;
     doc.LinkEndChild(new BLXmlDeclaration("1.0", "", ""));
     auto* root = static_cast<BLXmlElement*>(doc.LinkEndChild(new BLXmlElement("font")));
+    if (!font.face.empty()) {
+        auto* info = static_cast<BLXmlElement*>(root->LinkEndChild(new BLXmlElement("info")));
+        info->SetAttribute("face", font.face.c_str());
+        info->SetAttribute("size", font.pixelSize);
+    }
     auto* common = static_cast<BLXmlElement*>(root->LinkEndChild(new BLXmlElement("common")));
     common->SetAttribute("lineHeight", font.lineHeight);
     common->SetAttribute("base", font.base);

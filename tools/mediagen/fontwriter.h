@@ -23,6 +23,11 @@ struct BitmapFont {
     int lineHeight = 0;
     int base = 0; // baseline below the line's top
     std::vector<FontGlyph> glyphs;
+    // The scalable font file the glyphs were made from (beside the ".fnt", named in its
+    // "info" element with the pixel size) so that the program can make them again at the
+    // window's size; empty: none named.
+    std::string face;
+    int pixelSize = 0;
 };
 
 // The reader adds this to every written "xadvance".
