@@ -175,7 +175,7 @@ bool EScene::SerializeTo(EArchive& archive) {
     // thousand of them took a fifth of the save. The console always gets the count.
     ConsoleHold hold;
     // Ten thousand actors lie far apart in memory: the next ones are asked for while
-    // this one is written, in both walks.
+    // this one is written.
     constexpr size_t kAhead = 4;
     auto prefetch = [&actors](size_t i) {
         if (i + kAhead < actors.size()) __builtin_prefetch(actors[i + kAhead]);
@@ -194,8 +194,17 @@ bool EScene::SerializeTo(EArchive& archive) {
     hold.Release();
     ConPrintAndLog("EScene::SerializeTo()  %d actors", int(actors.size()));
     if (!WriteHoses(archive)) return false;
+    // An actor's own form reads most of its fields, some three kilobytes in a person or
+    // a vehicle: the whole of the one after next is asked for while this one is written.
+    // With only its start asked for, the save waited for the rest a line at a time, a
+    // third of its time.
+    constexpr size_t kWholeAhead = 2;
+    constexpr size_t kActorBytes = 3072;
     for (size_t i = 0; i < actors.size(); ++i) {
-        prefetch(i);
+        if (i + kWholeAhead < actors.size()) {
+            const char* next = reinterpret_cast<const char*>(actors[i + kWholeAhead]);
+            for (size_t at = 0; at < kActorBytes; at += 64) __builtin_prefetch(next + at);
+        }
         Actor* actor = actors[i];
         archive.Write(int32_t(actor->mID));
         if (!actor->SerializeTo(archive)) return false;
