@@ -163,10 +163,22 @@ void EEntryExitPoint::Draw(bool selected) const {
 std::vector<BLWString> EScene::CollectPrototypeNames() const {
     std::vector<BLWString> names;
     std::set<const EPrototype*> seen;
+    std::vector<Actor*> actors;
+    actors.reserve(size_t(mGameObjects.GetCount()));
+    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) actors.push_back(n->GetValue());
+    // Ten thousand objects lie far apart in memory, and each is asked first what it is and
+    // then for its prototype, two places in it: both are asked for ahead, the second once
+    // the first is there.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < std::min(actors.size(), kAhead); ++i) __builtin_prefetch(actors[i]);
     // Objects of one kind mostly follow each other: the one just seen needs no look-up.
     const EPrototype* last = nullptr;
-    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) {
-        EGenericObject* object = n->GetValue()->AsGameObject();
+    for (size_t i = 0; i < actors.size(); ++i) {
+        if (i + kAhead < actors.size()) __builtin_prefetch(actors[i + kAhead]);
+        if (i + kAhead / 2 < actors.size())
+            if (const EGenericObject* next = actors[i + kAhead / 2]->AsGameObject())
+                __builtin_prefetch(&next->mPrototype);
+        EGenericObject* object = actors[i]->AsGameObject();
         const EPrototype* prototype = object ? object->mPrototype : nullptr;
         if (!prototype || prototype == last) continue;
         last = prototype;

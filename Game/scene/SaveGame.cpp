@@ -109,6 +109,8 @@ DamagedSaveStamp DamagedSaveStampOf(const std::string& place, int size) {
     return {size, uint64_t(changed.dwHighDateTime) << 32 | changed.dwLowDateTime};
 }
 void RememberSaveDamage(const std::u16string& fileName, int size, bool damaged, bool worldFailed = false) {
+    // Nothing to forget: the usual case after a save, which need not find its file's place.
+    if (!damaged && KnownDamagedSaves().empty()) return;
     const std::string place = DamagedSavePlace(fileName);
     if (damaged)
         KnownDamagedSaves()[place] = KnownDamage{DamagedSaveStampOf(place, size), worldFailed};
@@ -244,7 +246,7 @@ bool WriteSaveGameFile(const std::u16string& fileName, const std::u16string& com
             ConPrintAndLog("Can't write file '%s': the previous save is kept", narrowName.c_str());
         }
     }
-    if (ok) RememberSaveDamage(fileName, SaveFileSize(fileName), false);
+    if (ok) RememberSaveDamage(fileName, 0, false);
     return ok;
 }
 

@@ -23,6 +23,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "audio/musicplayer.h"
+#include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
@@ -174,28 +175,41 @@ bool EScene::SerializeTo(EArchive& archive) {
     // A line per actor is for looking into a save (s_debug): formatting and logging ten
     // thousand of them took a fifth of the save. The console always gets the count.
     ConsoleHold hold;
-    // Ten thousand actors lie far apart in memory: the next ones are asked for while
-    // this one is written, in both walks.
-    constexpr size_t kAhead = 4;
-    auto prefetch = [&actors](size_t i) {
-        if (i + kAhead < actors.size()) __builtin_prefetch(actors[i + kAhead]);
-    };
+    // Ten thousand actors lie far apart in memory: the first two lines of one further on
+    // (what it is, its identifier) are asked for while this one is written. The line's
+    // texts are made only when it is wanted: the name alone waited on a line of its own.
+    constexpr size_t kAhead = 8;
+    const bool lineEach = s_debug.GetBool();
     for (size_t i = 0; i < actors.size(); ++i) {
-        prefetch(i);
+        if (i + kAhead < actors.size()) {
+            const char* next = reinterpret_cast<const char*>(actors[i + kAhead]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
         Actor* actor = actors[i];
         archive.Write(int32_t(actor->mID));
         archive.Write(int32_t(actor->GetType()));
         if (IsGameObjectType(actor->GetType()))
             archive.Write(
                 !std::binary_search(updated.begin(), updated.end(), actor, std::less<const Actor*>()));
-        ConDebugPrintAndLog("EScene::SerializeTo()  index = %d, ID = %d, name = %S, type = %d", keys[i],
-                            actor->mID, actor->GetName().GetText(), int(actor->GetType()));
+        if (lineEach)
+            ConDebugPrintAndLog("EScene::SerializeTo()  index = %d, ID = %d, name = %S, type = %d", keys[i],
+                                actor->mID, actor->GetName().GetText(), int(actor->GetType()));
     }
     hold.Release();
     ConPrintAndLog("EScene::SerializeTo()  %d actors", int(actors.size()));
     if (!WriteHoses(archive)) return false;
+    // An actor's own form reads most of its fields, some three kilobytes in a person or
+    // a vehicle: the whole of the one after next is asked for while this one is written.
+    // With only its start asked for, the save waited for the rest a line at a time, a
+    // third of its time.
+    constexpr size_t kWholeAhead = 2;
+    constexpr size_t kActorBytes = 3072;
     for (size_t i = 0; i < actors.size(); ++i) {
-        prefetch(i);
+        if (i + kWholeAhead < actors.size()) {
+            const char* next = reinterpret_cast<const char*>(actors[i + kWholeAhead]);
+            for (size_t at = 0; at < kActorBytes; at += 64) __builtin_prefetch(next + at);
+        }
         Actor* actor = actors[i];
         archive.Write(int32_t(actor->mID));
         if (!actor->SerializeTo(archive)) return false;
