@@ -53,6 +53,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vresource.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
 #include "platform/os/text.h"
@@ -519,6 +520,10 @@ void GameApp::ReleaseEndedGame() {
     // it was drawn in, about 20 MiB after a town. The menu compiles the few it draws with
     // again at once, the next game the rest on their first use.
     Vision::Shaders.ReleaseGLResources();
+    // The GL's copies of the pictures the ended game drew (its panels, the loading page,
+    // the units' buttons) stay while something holds the texture; those a file gives again
+    // go, and the menu's own are uploaded anew at its next picture.
+    Vision::TextureManager.ReleaseFileTexturesGL();
     // What was deleted above a threaded software GL still holds until it reuses the frames
     // that drew with it (about 60 MiB of a 1280 x 720 game).
     VisRenderer_SettleReleasedStorage();
