@@ -513,6 +513,7 @@ void GameApp::ReleaseEndedGame() {
     // The vehicle browsers' unit pictures (about two megabytes), filled again by the next
     // game's set-up.
     sw3::ReleaseOrderingAfterGame();
+    if (CSw3MainMenu* menu = SW3Interface::MainMenu) menu->ReleaseScreenshot();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);
