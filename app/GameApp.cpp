@@ -472,8 +472,10 @@ bool GameApp::Tick(float frameTime) {
     } else if (gameRuns) {
         game->FrameStep(frameTime);
         PhysicsTimeOwed() += game->TakePhysicsTimeOwed();
-        GiveBackFreedMemory();
     }
+    // In the menus too: back there after a game, the pictures read and the film opened
+    // again free their scratch after the ended game's memory went back (some 7 MiB).
+    if (!mEditorMode) GiveBackFreedMemory();
     UploadReadyTerrainTiles();
     if (gameRuns || mEditorMode) {
         UploadReadyTerrainTiles();
@@ -499,6 +501,7 @@ void GameApp::GiveBackFreedMemory() {
     if (mFreedMemoryGivenBack == 0.0) mFreedMemoryGivenBack = now;
     if (now - mFreedMemoryGivenBack < kEverySeconds) return;
     mFreedMemoryGivenBack = now;
+    ++mFreedMemoryGiveBacks;
     malloc_trim(0);
 }
 
