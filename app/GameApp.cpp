@@ -53,8 +53,10 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vresource.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
+#include "platform/os/process.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
@@ -117,6 +119,10 @@ GameApp::~GameApp() {
 }
 
 int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {
+    // A map's load and a game's pictures pass through blocks of a megabyte and more; they
+    // go back to the system when freed instead of leaving holes in the heap (back in the
+    // main menu after a shift the program held some 8 MiB more without this).
+    os::KeepLargeBlocksApart(128 * 1024);
     mEditorMode = start.editor;
     Trace("application name");
     s_appguid.SetString(kAppGuid);
@@ -466,8 +472,10 @@ bool GameApp::Tick(float frameTime) {
     } else if (gameRuns) {
         game->FrameStep(frameTime);
         PhysicsTimeOwed() += game->TakePhysicsTimeOwed();
-        GiveBackFreedMemory();
     }
+    // In the menus too: back there after a game, the pictures read and the film opened
+    // again free their scratch after the ended game's memory went back (some 7 MiB).
+    if (!mEditorMode) GiveBackFreedMemory();
     UploadReadyTerrainTiles();
     if (gameRuns || mEditorMode) {
         UploadReadyTerrainTiles();
@@ -493,6 +501,7 @@ void GameApp::GiveBackFreedMemory() {
     if (mFreedMemoryGivenBack == 0.0) mFreedMemoryGivenBack = now;
     if (now - mFreedMemoryGivenBack < kEverySeconds) return;
     mFreedMemoryGivenBack = now;
+    ++mFreedMemoryGiveBacks;
     malloc_trim(0);
 }
 
@@ -512,6 +521,7 @@ void GameApp::ReleaseEndedGame() {
     // The vehicle browsers' unit pictures (about two megabytes), filled again by the next
     // game's set-up.
     sw3::ReleaseOrderingAfterGame();
+    if (CSw3MainMenu* menu = SW3Interface::MainMenu) menu->ReleaseScreenshot();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);
@@ -519,6 +529,10 @@ void GameApp::ReleaseEndedGame() {
     // it was drawn in, about 20 MiB after a town. The menu compiles the few it draws with
     // again at once, the next game the rest on their first use.
     Vision::Shaders.ReleaseGLResources();
+    // The GL's copies of the pictures the ended game drew (its panels, the loading page,
+    // the units' buttons) stay while something holds the texture; those a file gives again
+    // go, and the menu's own are uploaded anew at its next picture.
+    Vision::TextureManager.ReleaseFileTexturesGL();
     // What was deleted above a threaded software GL still holds until it reuses the frames
     // that drew with it (about 60 MiB of a 1280 x 720 game).
     VisRenderer_SettleReleasedStorage();

@@ -48,6 +48,8 @@ public:
     void EditorStart();
     // Console lines typed into the starting terminal run each frame (off by default).
     void EnableTerminalConsole(bool on) { mTerminalConsoleOn = on; }
+    // How often the freed memory went back to the system since the start.
+    int GetFreedMemoryGiveBacks() const { return mFreedMemoryGiveBacks; }
 
 protected:
     bool Tick(float frameTime) override;
@@ -124,10 +126,11 @@ private:
     // unheld engine resources, the freed heap given back to the system), so that the menu
     // holds about what it held at the start.
     void ReleaseEndedGame();
-    // While a game runs, every few seconds: the allocator keeps what the game freed for its
-    // next allocations, in the middle of its heap where the system cannot have it (the
-    // load's scratch, the images the GL took over, the shader compiler's work); about 30 MiB
-    // of a town's first seconds. It is given back; with little to give it costs nothing.
+    // While a game runs or a menu shows, every few seconds: the allocator keeps what was
+    // freed for its next allocations, in the middle of its heap where the system cannot
+    // have it (the load's scratch, the images the GL took over, the shader compiler's
+    // work); about 30 MiB of a town's first seconds. It is given back; with little to give
+    // it costs nothing.
     void GiveBackFreedMemory();
     // Frame parts of the scene, terrain, route finder and widget toolkit.
     void UploadReadyTerrainTiles();
@@ -159,4 +162,5 @@ private:
     bool mGameRanSinceMenu = false;
     // When the running game last gave back freed memory (steady clock, seconds).
     double mFreedMemoryGivenBack = 0.0;
+    int mFreedMemoryGiveBacks = 0;
 };

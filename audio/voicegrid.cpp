@@ -49,6 +49,14 @@ EVoiceGrid::EVoiceGrid(bool editorRunning)
 
 EVoiceGrid::~EVoiceGrid() = default;
 
+void EVoiceGrid::Empty() {
+    SetVisible(false);
+    mMesh->AllocateIndexList(0, mUsage);
+    mMesh->AllocateVertices(VoiceGridVertexLayout(), 0, mUsage);
+    for (CellRecord& record : mRecords) record = CellRecord();
+    mLabelsBuilt = false;
+}
+
 void EVoiceGrid::SetVisible(bool visible) {
     mMeshObject->SetVisibleBitmask(visible ? 0xFFFFFFFFu : 0u);
 }

@@ -43,6 +43,9 @@ public:
     // A grid whose vertices do not fit 16-bit indices, or without a cell, gets no mesh.
     void Build(const VisVector_cl& origin, float cellSize, int32_t columns, int32_t rows,
                const HeightAt& height);
+    // Back to the state of a new grid (an empty, hidden mesh and no labels), as the ended
+    // map leaves it: the labels' 2,000 overlays hold their pictures until the next build.
+    void Empty();
     // The mesh object's visibility: every bit or none.
     void SetVisible(bool visible);
     bool IsVisible() const;

@@ -629,6 +629,13 @@ void CSw3MainMenu::CaptureScreen() {
     mScreenshotValid = true;
 }
 
+void CSw3MainMenu::ReleaseScreenshot() {
+    std::free(mScreenshot);
+    mScreenshot = nullptr;
+    mScreenshotWidth = mScreenshotHeight = -1;
+    mScreenshotValid = false;
+}
+
 int CSw3MainMenu::GetSaveThumbnail(uint8_t* out, int& width, int& height, int& bytesPerPixel) {
     if (!mScreenshotValid) CaptureScreen();
     if (!mScreenshotValid || !out) return -1;

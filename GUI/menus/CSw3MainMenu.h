@@ -121,6 +121,9 @@ public:
     int GetSaveThumbnail(uint8_t* out, int& width, int& height, int& bytesPerPixel);
     void InvalidateScreenshot() { mScreenshotValid = false; }
     void CaptureScreen();
+    // Back in the main menu after a game: its screenshot (a screen of pixels) goes, since
+    // nothing is saved until the next game, which takes its own.
+    void ReleaseScreenshot();
 
     void OpenOptions();
     void OpenCredits();

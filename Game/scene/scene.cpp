@@ -220,7 +220,8 @@ EScene::~EScene() {
 }
 
 void EScene::Clear() {
-    if (mVoiceGrid) mVoiceGrid->SetVisible(false);
+    // The grid is built again with the next map's settings.
+    if (mVoiceGrid) mVoiceGrid->Empty();
     // The lists are emptied without telling the objects: they are about to go.
     for (Selection& selection : mSelections) selection.Clear();
     GetRouter().Clear();

@@ -65,6 +65,9 @@ struct StartFigures {
     static constexpr int kSlowStages = 5;
     double seconds = -1.0;
     double residentMiB = 0.0;
+    // The main menu after its first second (its film playing) at the start, and after
+    // the town back in the menu the same second later.
+    double menuRunningMiB = 0.0;
     double afterGameMiB = 0.0;
     // Percent of a core the program's own loop takes over an idle main menu and over a
     // paused town (all its threads), each measured for kIdleSeconds.
@@ -166,6 +169,8 @@ StartFigures StartToMainMenu(const fs::path& folder, bool playTown) {
     }
     if (!playTown || figures.seconds < 0.0) return figures;
     figures.menuCpuPercent = LoopCpuPercent(app);
+    // The menu as it stands once its film runs, as it is measured again after the town.
+    figures.menuRunningMiB = ResidentMiB();
     if (BLVariable* rest = GetVariableManager()->Find("r_idle_rest")) {
         const int seconds = rest->GetInt();
         rest->SetInt(1);
@@ -195,6 +200,7 @@ StartFigures StartToMainMenu(const fs::path& folder, bool playTown) {
     for (int frame = 0; frame < 30; ++frame)
         if (!app.RunFrame()) return StartFigures{};
     if (!MainMenuShown()) return StartFigures{};
+    if (LoopCpuPercent(app) < 0.0) return StartFigures{};
     figures.afterGameMiB = ResidentMiB();
     return figures;
 }
@@ -270,9 +276,10 @@ void BM_MenuMemoryAfterGame(benchmark::State& state) {
             state.SkipWithError("the town did not run or the main menu did not come back");
             break;
         }
-        state.counters["menu_MiB"] = figures.residentMiB;
+        state.counters["first_MiB"] = figures.residentMiB;
+        state.counters["menu_MiB"] = figures.menuRunningMiB;
         state.counters["after_MiB"] = figures.afterGameMiB;
-        state.counters["ratio"] = figures.afterGameMiB / figures.residentMiB;
+        state.counters["ratio"] = figures.afterGameMiB / figures.menuRunningMiB;
         state.counters["menu_cpu_pct"] = figures.menuCpuPercent;
         state.counters["paused_cpu_pct"] = figures.pausedCpuPercent;
         state.counters["resting_cpu_pct"] = figures.restingCpuPercent;

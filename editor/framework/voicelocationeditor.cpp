@@ -103,7 +103,11 @@ void EVoiceLocationEditor::Show() {
                 mRows.push_back(n->GetValue());
             }
     }
-    if (scene && scene->mVoiceGrid) scene->mVoiceGrid->SetVisible(true);
+    if (scene && scene->mVoiceGrid) {
+        // A map begun anew in the editor has no grid until one is built for it.
+        if (!scene->mVoiceGrid->AreLabelsBuilt()) scene->BuildVoiceGrid();
+        scene->mVoiceGrid->SetVisible(true);
+    }
 }
 
 void EVoiceLocationEditor::Hide() {

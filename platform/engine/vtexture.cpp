@@ -934,6 +934,17 @@ void VisTextureManager_cl::ReleaseGLResources() {
     for (int i = 0; i < GetResourceCount(); ++i) static_cast<VTextureObject*>(GetResource(i))->FreeGL();
 }
 
+int VisTextureManager_cl::ReleaseFileTexturesGL() {
+    int released = 0;
+    for (int i = 0; i < GetResourceCount(); ++i) {
+        auto* t = static_cast<VTextureObject*>(GetResource(i));
+        if (!t->m_bFromFile || t->m_bWritten || !t->m_glTexture) continue;
+        t->FreeGL();
+        ++released;
+    }
+    return released;
+}
+
 void VisTextureManager_cl::ReleaseRenderTargets() {
     for (int i = 0; i < GetResourceCount(); ++i)
         if (auto* target = dynamic_cast<VisRenderableTexture_cl*>(GetResource(i))) target->FreeGL();

@@ -118,6 +118,8 @@ public:
 
     // GL name (uploads on first use); 0 without a GL context.
     virtual unsigned int GetGLHandle();
+    // Whether the GL holds this texture now (it is uploaded again at its next use otherwise).
+    bool HasGLTexture() const { return m_glTexture != 0; }
 
 protected:
     bool Reload() override;
@@ -242,6 +244,10 @@ public:
     VTextureObject* GetMissingTexture();
     // Forgets every texture's GL object (the GL context is about to go).
     void ReleaseGLResources();
+    // Deletes the GL texture of every texture whose image its file gives again (read from a
+    // file and never written since): the next draw of one reads and uploads it anew. What
+    // an ended game drew with is not needed by the menus that follow it. Answers how many.
+    int ReleaseFileTexturesGL();
     // Deletes the GL textures of the render targets (VisRenderer_ReleaseRenderTargets, which
     // also drops the framebuffers holding them); each is made again on its next use.
     void ReleaseRenderTargets();

@@ -53,6 +53,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +186,21 @@ TEST_F(AppTest, GameModeStartsAndShutsDownInOrder) {
     EXPECT_TRUE(fs::exists(folder / "q4apptest.cfg")) << "the configuration is written at shut-down";
     EXPECT_NE(ReadFile(folder / "q4apptest.log").find("ZI4 Version 3.1f language en"), std::string::npos)
         << "the banner names the language the texts are in";
+}
+
+// The main menu too gives what its frames freed back to the system every few seconds:
+// back there after a game, the pictures read and the film opened again leave their scratch.
+TEST_F(AppTest, AnOpenMainMenuGivesTheFreedMemoryBackEveryFewSeconds) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    const auto begin = std::chrono::steady_clock::now();
+    while (app.GetFreedMemoryGiveBacks() == 0 &&
+           std::chrono::steady_clock::now() - begin < std::chrono::seconds(8)) {
+        ASSERT_TRUE(app.RunFrame());
+        app.WaitForNextFrame();
+    }
+    EXPECT_EQ(app.GetFreedMemoryGiveBacks(), 1);
+    app.DeInit();
 }
 
 TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {

@@ -127,6 +127,20 @@ TEST(VoiceGrid, RecordsStayTwentySixSquareWhateverTheGridAndTheirLabelsAreMadeOn
     grid.Build(VisVector_cl(0, 0, 0, 1), 1200.0f, 26, 26, VoiceGridSlope);
     EXPECT_EQ(grid.GetRecord(3, 4).letter.GetPtr(), before) << "a second build adds none";
     EXPECT_FLOAT_EQ(grid.GetRecord(0, 0).position.x, 600.0f) << "but moves the records";
+    // Emptied when its map ends: the labels let go of their pictures, the next build makes them.
+    VTextureObject* letter = before->GetTextureObject();
+    const int held = letter->GetRefCount();
+    grid.Empty();
+    EXPECT_FALSE(grid.AreLabelsBuilt());
+    EXPECT_EQ(grid.GetRecord(3, 4).letter.GetPtr(), nullptr);
+    EXPECT_EQ(grid.GetRecord(25, 25).backdrop.GetPtr(), nullptr);
+    EXPECT_EQ(letter->GetRefCount(), held - 26) << "the letter's column of labels held it";
+    EXPECT_EQ(grid.GetMesh()->GetVertexCount(), 0);
+    EXPECT_FALSE(grid.IsVisible());
+    grid.Build(VisVector_cl(0, 0, 0, 1), 1200.0f, 26, 26, VoiceGridSlope);
+    EXPECT_TRUE(grid.AreLabelsBuilt());
+    EXPECT_NE(VoiceGridTexture(grid.GetRecord(3, 4).letter).find("letter5.dds"), std::string::npos);
+    EXPECT_EQ(grid.GetMesh()->GetVertexCount(), 27 * 27);
     Vision::File.GetDiskManager().ClearDataDirectories();
     std::filesystem::remove_all(root);
 }

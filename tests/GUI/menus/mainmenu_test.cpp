@@ -1130,6 +1130,34 @@ TEST_F(MainMenuTest, NoThumbnailWithoutATargetOrFromATooSmallOne) {
     EXPECT_EQ(m.GetSaveThumbnail(out.data(), w, h, bpp), -1);
 }
 
+// Back in the main menu after a game its screenshot goes; a save in the next game takes
+// a new one into a buffer of its own.
+TEST_F(MainMenuTest, TheEndedGamesScreenshotIsLetGoAndTheNextSaveTakesANewOne) {
+    CSw3MainMenu m;
+    int shade = 10, buffers = 0;
+    CSw3MainMenu::GetNeighbours().readRenderTarget = [&shade](int& w, int& h, std::vector<uint8_t>& p) {
+        w = 300, h = 200;
+        p.assign(size_t(w) * size_t(h) * 4, uint8_t(shade));
+        return true;
+    };
+    CSw3MainMenu::GetNeighbours().allocate = [&buffers](size_t bytes) {
+        ++buffers;
+        return static_cast<uint8_t*>(std::malloc(bytes));
+    };
+    std::vector<uint8_t> out(CSw3MainMenu::kThumbBytes);
+    int w = 0, h = 0, bpp = 0;
+    ASSERT_EQ(m.GetSaveThumbnail(out.data(), w, h, bpp), CSw3MainMenu::kThumbBytes);
+    m.CaptureScreen();
+    EXPECT_EQ(buffers, 1) << "a screen of the same size reuses its buffer";
+    m.ReleaseScreenshot();
+    EXPECT_FALSE(m.IsScreenshotValid());
+    m.ReleaseScreenshot();
+    shade = 90;
+    ASSERT_EQ(m.GetSaveThumbnail(out.data(), w, h, bpp), CSw3MainMenu::kThumbBytes);
+    EXPECT_EQ(buffers, 2) << "the released buffer was not kept";
+    EXPECT_EQ(out[0], 90) << "the new game's screen, not the ended one's";
+}
+
 TEST_F(MainMenuTest, AFailedScreenshotBufferRaisesOutOfMemory) {
     CSw3MainMenu m;
     CSw3MainMenu::GetNeighbours().readRenderTarget = [](int& w, int& h, std::vector<uint8_t>& p) {

@@ -25,10 +25,13 @@ TEST(SceneVoiceGrid, ANewSceneHasAHiddenVoiceGridOverlay) {
     scenetest::ScopedScene scene;
     ASSERT_NE(scene->mVoiceGrid, nullptr);
     EXPECT_FALSE(scene->mVoiceGrid->IsVisible());
+    scene->BuildVoiceGrid();
+    EXPECT_TRUE(scene->mVoiceGrid->AreLabelsBuilt());
     scene->mVoiceGrid->SetVisible(true);
     EXPECT_TRUE(scene->mVoiceGrid->IsVisible());
     scene->Clear();
     EXPECT_FALSE(scene->mVoiceGrid->IsVisible()) << "clearing the scene hides it";
+    EXPECT_FALSE(scene->mVoiceGrid->AreLabelsBuilt()) << "and lets go of the ended map's labels";
 }
 
 TEST(SceneSubObjects, ANewSceneHasItsSunWindLightningBatcherAndAmbientSoundsButNoCrosshair) {

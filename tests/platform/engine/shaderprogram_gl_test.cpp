@@ -398,6 +398,60 @@ TEST_F(ShaderProgramsGL, AFileTextureLetsGoOfItsImageOnceUploadedAndReadsItAgain
     EXPECT_TRUE(g_reports.empty()) << g_reports.front();
 }
 
+// Back in the menus after a game, the GL lets go of the pictures the game drew: those a
+// file gives again are uploaded anew when next drawn; what the program made or wrote
+// itself has nothing to come back from and stays.
+TEST_F(ShaderProgramsGL, TheFileTexturesLetGoOfTheirGLCopyAndComeBackFromTheFile) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0,0;"));
+    ASSERT_NE(fill.t, nullptr);
+    VCompiledShaderPass* pass = fill.t->GetShader(0);
+    auto draw = [&](VTextureObject* t) {
+        pass->SetSamplerTexture(0, t);
+        app.draw = [&] {
+            ASSERT_TRUE(Vision::Renderer.ApplyPass(pass));
+            DrawQuad();
+        };
+        EXPECT_TRUE(app.RunFrame());
+        return app.At(32, 24);
+    };
+    streams.Put("Textures/drawn.dds", FlatDds({255, 0, 255}, false));
+    streams.Put("Textures/drawn_dxt1.dds", FlatDds({0, 0, 255}, true));
+    streams.Put("Textures/written.dds", FlatDds({255, 0, 255}, false));
+    streams.Put("Textures/undrawn.dds", FlatDds({255, 255, 0}, false));
+    VTextureObject* drawn = Vision::TextureManager.Load2DTexture("Textures/drawn.dds");
+    VTextureObject* blocks = Vision::TextureManager.Load2DTexture("Textures/drawn_dxt1.dds");
+    VTextureObject* written = Vision::TextureManager.Load2DTexture("Textures/written.dds");
+    VTextureObject* undrawn = Vision::TextureManager.Load2DTexture("Textures/undrawn.dds");
+    VTextureObject* own = Vision::TextureManager.CreateEmpty2DTextureObject("<OwnPicture>", 4, 4);
+    for (VTextureObject* t : {drawn, blocks, written, undrawn, own}) {
+        ASSERT_TRUE(t && !t->IsMissing());
+        t->AddRef();
+    }
+    std::vector<uint8_t> green(4 * 4 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    ASSERT_TRUE(written->UpdateRect(0, 0, 0, 4, 4, 16, green.data()));
+    ASSERT_TRUE(own->UpdateRect(0, 0, 0, 4, 4, 16, green.data()));
+    for (VTextureObject* t : {drawn, blocks, written, own}) draw(t);
+    for (VTextureObject* t : {drawn, blocks, written, own})
+        EXPECT_TRUE(t->HasGLTexture()) << t->GetFilename();
+    EXPECT_FALSE(undrawn->HasGLTexture());
+
+    EXPECT_EQ(Vision::TextureManager.ReleaseFileTexturesGL(), 2);
+    EXPECT_FALSE(drawn->HasGLTexture());
+    EXPECT_FALSE(blocks->HasGLTexture());
+    EXPECT_TRUE(written->HasGLTexture()) << "the file would not give the written texels";
+    EXPECT_TRUE(own->HasGLTexture()) << "nothing gives the program's picture again";
+    EXPECT_EQ(drawn->GetMemoryUsage(), 0u) << "no copy kept for the next upload either";
+
+    ExpectNear(draw(drawn), {255, 0, 255}, "drawn again from the file");
+    ExpectNear(draw(blocks), {0, 0, 255}, "blocks drawn again from the file");
+    ExpectNear(draw(written), {0, 255, 0}, "written");
+    ExpectNear(draw(own), {0, 255, 0}, "the program's");
+    EXPECT_EQ(drawn->GetMemoryUsage(), 0u);
+    for (VTextureObject* t : {drawn, blocks, written, undrawn, own}) t->Release();
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+}
+
 // A texture the program fills later holds no image until something writes or reads its
 // texels: a screen-sized copy target would hold megabytes for nothing. It starts black and
 // opaque, in the GL as for a reader.
