@@ -56,7 +56,6 @@
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
-#include "platform/os/process.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
@@ -119,10 +118,6 @@ GameApp::~GameApp() {
 }
 
 int GameApp::Start(const StartOptions& start, const EngineAppOptions& options) {
-    // A map's load and a game's pictures pass through blocks of a megabyte and more; they
-    // go back to the system when freed instead of leaving holes in the heap (back in the
-    // main menu after a shift the program held some 8 MiB more without this).
-    os::KeepLargeBlocksApart(128 * 1024);
     mEditorMode = start.editor;
     Trace("application name");
     s_appguid.SetString(kAppGuid);

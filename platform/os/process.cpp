@@ -4,13 +4,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,16 +110,6 @@ int MessageBox(std::string_view text, std::string_view title, unsigned style) {
         case MB_YESNO: return IDNO;
         default: return IDOK;
     }
-}
-
-bool KeepLargeBlocksApart(size_t bytes) {
-#if defined(M_MMAP_THRESHOLD)
-    // A bound set by hand stays where it is: the allocator's own raising stops.
-    return bytes <= size_t(INT32_MAX) && ::mallopt(M_MMAP_THRESHOLD, int(bytes)) == 1;
-#else
-    (void)bytes;
-    return false;
-#endif
 }
 
 } // namespace os

@@ -3,7 +3,6 @@
 // program from running, the names of the user and the machine, and the message box
 // for what must reach the user even without a window.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -66,12 +65,5 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // and, since nobody can answer, the answer is the one that changes nothing: IDOK for
 // a plain box, IDNO for Yes/No, IDCANCEL where Cancel is offered.
 int MessageBox(std::string_view text, std::string_view title, unsigned style = MB_OK);
-
-// From now on blocks of at least `bytes` come straight from the system and go back to it
-// when freed, however large a block was freed before. Left to itself the allocator raises
-// that bound to the largest block freed so far, and a game's load (files, images, decoded
-// sounds of a megabyte or more) then leaves holes among what stays in the middle of its
-// heap, which it keeps after the game has gone. False where the allocator cannot be told.
-bool KeepLargeBlocksApart(size_t bytes);
 
 } // namespace os

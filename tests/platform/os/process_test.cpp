@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -195,38 +193,6 @@ TEST(Process, MessageBoxGoesToTheInstalledHandler) {
     EXPECT_EQ(os::MessageBox("Text", "Title", os::MB_YESNO), os::IDNO);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Title: Text"), std::string::npos);
     os::SetMessageBoxHandler(nullptr);
-}
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define Q4_PROCESS_SANITIZER_HEAP 1
-#endif
-#endif
-
-#ifndef Q4_PROCESS_SANITIZER_HEAP
-// Blocks the allocator took from the system apart from its heap, now.
-size_t ProcessApartBlocks() {
-    return size_t(mallinfo2().hblks);
-}
-#endif
-
-// Once a large block was freed, the allocator left to itself serves the next one of that
-// size from its heap; told to keep large blocks apart, it keeps them apart every time.
-TEST(ProcessMemory, LargeBlocksStayApartFromTheHeapAfterOneWasFreed) {
-#ifdef Q4_PROCESS_SANITIZER_HEAP
-    GTEST_SKIP() << "the sanitizer's allocator has a heap of its own";
-#else
-    ASSERT_TRUE(os::KeepLargeBlocksApart(128 * 1024));
-    for (int round = 0; round < 3; ++round) {
-        const size_t before = ProcessApartBlocks();
-        void* block = std::malloc(4 << 20);
-        ASSERT_NE(block, nullptr);
-        static_cast<volatile char*>(block)[0] = 1;
-        EXPECT_EQ(ProcessApartBlocks(), before + 1) << "round " << round;
-        std::free(block);
-        EXPECT_EQ(ProcessApartBlocks(), before) << "given back at once, round " << round;
-    }
-#endif
 }
 
 } // namespace
