@@ -27,6 +27,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "app/GameApp.h"
+#include "platform/engine/ventity.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
@@ -245,6 +246,22 @@ inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl
     const bool person = object->GetType() == kActorPerson;
     for (float up : {person ? 90.0f : 60.0f, 140.0f, 40.0f, 15.0f, 5.0f})
         aims.emplace_back(object->mPosition.x, object->mPosition.y, object->mPosition.z + up, 1.0f);
+    // A long, low figure lying askew (a fallen trunk beside a house) may show only at one end
+    // while a roof hides its middle: points along its own axes, over its model's top.
+    if (const VisBaseEntity_cl* entity = object->mEntity) {
+        const VisBoundingBox_cl box = entity->GetLocalBoundingBox();
+        const VisVector_cl size = box.GetSize();
+        if (box.IsValid())
+            for (float along : {-0.4f, 0.4f, -0.2f, 0.2f})
+                for (float across : {0.0f, -0.3f, 0.3f}) {
+                    const VisVector_cl local(box.m_vMin.x + size.x * (0.5f + along),
+                                             box.m_vMin.y + size.y * (0.5f + across),
+                                             box.m_vMin.z + size.z * 0.7f);
+                    VisVector_cl at = object->mRotation * local + object->mPosition;
+                    at.w = 1.0f;
+                    aims.push_back(at);
+                }
+    }
     for (const VisVector_cl& at : aims) {
         float sx = 0.0f, sy = 0.0f;
         if (!Aimable(at, sx, sy)) continue;
@@ -259,17 +276,43 @@ inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl
     return false;
 }
 
-// Where a player clicks on an object he sees: a point of its figure the pointer meets first,
-// the camera moved a little sideways when it does not show. False when it never shows or
-// left the map.
+// The camera keys pressed, a short touch each, until the world point stands in the middle of
+// the window, where the camera turns round it (as near as the keys bring it). False when the
+// game ended or the point lies behind the camera.
+inline bool CentreInView(const VisVector_cl& at) {
+    const float w = float(VVideo::GetXRes()), h = float(VVideo::GetYRes());
+    for (int tries = 0; tries < 24; ++tries) {
+        if (!WaitUntilStill(at)) return false;
+        float x = -1.0f, y = -1.0f;
+        if (!playerinput::ScreenOf(at, x, y) && x == -1.0f && y == -1.0f) return false;
+        const bool midX = std::abs(x - w * 0.5f) < w * 0.1f, midY = std::abs(y - h * 0.5f) < h * 0.1f;
+        if (midX && midY) return true;
+        const char* key = !midX ? (x < w * 0.5f ? "A" : "D") : (y < h * 0.5f ? "W" : "S");
+        if (!Hands().Key(key, false, false, 1)) return false;
+    }
+    return true;
+}
+
+// Where a player clicks on an object he sees: a point of its figure the pointer meets first;
+// when it does not show, the camera brought over it and moved a little sideways, then turned
+// round it. False when it never shows or left the map.
 inline bool Seen(const EGenericObject* object, float& x, float& y) {
     if (!object) return false;
     const int32_t id = object->GetID();
+    bool centred = false;
     for (int tries = 0; tries < 8; ++tries) {
         if (!(object = StillThere(id)) || !WaitUntilStill((object->mBoxMin + object->mBoxMax) * 0.5f) ||
             !(object = StillThere(id)))
             return false;
         if (AimAt(object, x, y)) return true;
+        // Hidden far up the view (a low trunk behind a house): the camera keys first bring it
+        // to the middle, so that the steps and turns below look at it from round about.
+        if (!centred) {
+            centred = true;
+            if (!CentreInView((object->mBoxMin + object->mBoxMax) * 0.5f)) return false;
+            --tries;
+            continue;
+        }
         // Hidden: a step aside, then the view turned.
         struct Look {
             const char* key;

@@ -334,9 +334,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
 
     ERouteFinder::Get().UpdateObject(tree);
     const float top = CraneShapeTopOf(tree);
-    // The fallen tree is not found on the screen by the hands (its box's middle shows
-    // nowhere they look): by the dispatch until it is.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("LiftWithCrane", truck, tree));
+    // The trunk lies low behind a house's corner from where the camera stands: the player
+    // brings it to the middle of the view and turns round it until its end shows.
+    ASSERT_TRUE(Order("LiftWithCrane", truck, tree));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == tree && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at " << treeAt.x
         << " " << treeAt.y;
@@ -348,9 +348,7 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
 
     VisVector_cl drop;
     ASSERT_TRUE(CraneDropPlace(truck, treeAt, drop)) << "a place to set the tree down";
-    // After a lift by the dispatch, the bar's drop button goes out at once without asking
-    // for the point: the drop goes to the dispatch as well until the lift is clicked.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("DropWithCrane", truck, drop));
+    ASSERT_TRUE(Order("DropWithCrane", truck, drop));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
     EXPECT_LT(std::hypot(tree->mPosition.x - drop.x, tree->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
@@ -366,7 +364,7 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     ASSERT_NE(trapped, nullptr);
     EXPECT_TRUE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed);
     // The same for the tree on the walker.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("LiftWithCrane", truck, onPerson));
+    ASSERT_TRUE(Order("LiftWithCrane", truck, onPerson));
     EXPECT_TRUE(
         RunUntil(app, 300.0f, [&] { return crane->GetHookedLoad() == onPerson && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at "
