@@ -278,13 +278,13 @@ inline bool AimAt(const EGenericObject* object, float& x, float& y, VisVector_cl
 
 // The camera keys pressed, a short touch each, until the world point stands in the middle of
 // the window, where the camera turns round it (as near as the keys bring it). False when the
-// game ended or the point lies behind the camera.
+// game ended.
 inline bool CentreInView(const VisVector_cl& at) {
     const float w = float(VVideo::GetXRes()), h = float(VVideo::GetYRes());
     for (int tries = 0; tries < 24; ++tries) {
         if (!WaitUntilStill(at)) return false;
         float x = -1.0f, y = -1.0f;
-        if (!playerinput::ScreenOf(at, x, y) && x == -1.0f && y == -1.0f) return false;
+        if (!playerinput::ScreenOf(at, x, y) && x == -1.0f && y == -1.0f) return true;
         const bool midX = std::abs(x - w * 0.5f) < w * 0.1f, midY = std::abs(y - h * 0.5f) < h * 0.1f;
         if (midX && midY) return true;
         const char* key = !midX ? (x < w * 0.5f ? "A" : "D") : (y < h * 0.5f ? "W" : "S");
@@ -305,9 +305,11 @@ inline bool Seen(const EGenericObject* object, float& x, float& y) {
             !(object = StillThere(id)))
             return false;
         if (AimAt(object, x, y)) return true;
-        // Hidden far up the view (a low trunk behind a house): the camera keys first bring it
-        // to the middle, so that the steps and turns below look at it from round about.
-        if (!centred) {
+        // In the window but covered (a low trunk far up the view behind a house): the camera
+        // keys first bring it to the middle, so that the steps and turns below look at it
+        // from round about.
+        if (float mx = 0.0f, my = 0.0f;
+            !centred && Aimable((object->mBoxMin + object->mBoxMax) * 0.5f, mx, my)) {
             centred = true;
             if (!CentreInView((object->mBoxMin + object->mBoxMax) * 0.5f)) return false;
             --tries;
