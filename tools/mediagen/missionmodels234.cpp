@@ -486,6 +486,14 @@ GlbModel MissionCableCar(bool cutOpen) {
     GlbModel m = k.Finish();
     // Swaying on the rope, with the door shut or slid open; and falling from the rope into
     // the water below, tipping forward as it goes.
+    // The sliding door stands shut, or pushed back where it opens and was not cut open.
+    const auto doorTrack = [&](bool open) {
+        GlbTrack d;
+        d.bone = 2;
+        d.times = {0.0f};
+        d.translations = {open && !cutOpen ? 100.0f : 0.0f, 0.0f, 0.0f};
+        return d;
+    };
     const auto sway = [&](const char* name, bool open) {
         GlbAnimation a;
         a.name = name;
@@ -497,11 +505,7 @@ GlbModel MissionCableCar(bool cutOpen) {
             t.rotations.insert(t.rotations.end(), {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)});
         }
         a.tracks.push_back(t);
-        GlbTrack d;
-        d.bone = 2;
-        d.times = {0.0f};
-        d.translations = {open && !cutOpen ? 100.0f : 0.0f, 0.0f, 0.0f};
-        a.tracks.push_back(d);
+        a.tracks.push_back(doorTrack(open));
         return a;
     };
     const auto fall = [&](const char* name, bool open) {
@@ -516,11 +520,7 @@ GlbModel MissionCableCar(bool cutOpen) {
             t.translations.insert(t.translations.end(), {0.0f, 0.0f, grip - 260 * u * u});
         }
         a.tracks.push_back(t);
-        GlbTrack d;
-        d.bone = 2;
-        d.times = {0.0f};
-        d.translations = {open && !cutOpen ? 100.0f : 0.0f, 0.0f, 0.0f};
-        a.tracks.push_back(d);
+        a.tracks.push_back(doorTrack(open));
         return a;
     };
     m.animations = {sway("doorclosedsway", false), sway("dooropensway", true), fall("doorclosedfall", false),
