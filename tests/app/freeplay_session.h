@@ -368,17 +368,6 @@ inline bool OrderByDispatch(const char* name, EGenericObject* unit, const VisVec
     return OrderByDispatch(name, unit, static_cast<Actor*>(nullptr), false);
 }
 
-// The one way around the player's clicks in the tests of a player's way: an order the
-// screen does not let a player give yet (its button hidden under another order, a unit the
-// click does not pick). Each use names the missing click; once the game offers it, the use
-// becomes Order.
-inline bool OrderByDispatchUntilClickable(const char* name, EGenericObject* unit, Actor* target) {
-    return OrderByDispatch(name, unit, target);
-}
-inline bool OrderByDispatchUntilClickable(const char* name, EGenericObject* unit, const VisVector_cl& point) {
-    return OrderByDispatch(name, unit, point);
-}
-
 // The vehicles waiting for their target sent to the point without the click on the street:
 // the point handed to the waiting order as the click hands it, but at the height the point
 // names (a click names the ground's own height). Only where the click's call-in does not do
