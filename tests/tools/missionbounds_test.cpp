@@ -4,6 +4,7 @@
 // inside it.
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/terraintypes.h"
 #include "Game/run/MapFile.h"

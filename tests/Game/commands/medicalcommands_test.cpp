@@ -8,6 +8,7 @@
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
