@@ -64,10 +64,29 @@ std::vector<unsigned char> Pattern(size_t size, unsigned seed) {
     return v;
 }
 
+// Threads of this process alive now.
+size_t ThreadCount() {
+    std::error_code ec;
+    size_t n = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec))
+        ++n;
+    return n;
+}
+
+// Forks once this process runs on its own thread. A replaced file is let go of by a
+// short thread of its own; a child forked while such a thread held the allocator's lock
+// hung in its first allocation for good.
+pid_t ForkAlone() {
+    for (int i = 0; i < 5000 && ThreadCount() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ThreadCount(), 1u) << "a thread is still running: the child could hang";
+    return ::fork();
+}
+
 // Runs `body` in a child whose files may not grow past `limit` bytes (a full disk as a
 // writer meets it: the write fails with EFBIG); answers the child's exit code.
 int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
-    const pid_t pid = ::fork();
+    const pid_t pid = ForkAlone();
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit r{limit, limit};
@@ -140,7 +159,7 @@ TEST_F(AtomicWriteTest, AWriterKilledAtAnyPointLeavesTheOldFileWhole) {
     // Killed when the new file holds this much.
     for (uintmax_t killAt : {uintmax_t(1), uintmax_t(1) << 20, uintmax_t(3) << 20, uintmax_t(6) << 20}) {
         SCOPED_TRACE(killAt);
-        const pid_t pid = ::fork();
+        const pid_t pid = ForkAlone();
         if (pid == 0) {
             const std::vector<unsigned char> big = Pattern(8 << 20, 4);
             BLFile* f = BLFileSystem::Open(u"save:slot.qsg", BLFM_WRITE, false, 0);
