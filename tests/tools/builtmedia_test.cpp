@@ -193,6 +193,32 @@ TEST_F(BuiltMedia, EverySupervisorVerdictHasItsFilm) {
                 << language << " " << id;
 }
 
+// The failure screen plays the mission's reason as the supervisor's film, the result screen
+// its verdict, the comlink a mission's messages: every such film a mission names in the
+// game's code is made, in every language (a missing one leaves the screen's picture empty
+// and its subtitle cut). The training's hints are voices only.
+TEST_F(BuiltMedia, EverySupervisorFilmTheMissionsNameIsMade) {
+    const fs::path root = fs::path(Q4_MEDIA_SOURCES).parent_path();
+    const std::regex named(
+        "u\"((SUPERV_M[0-9]+D?_(FAIL|RES)[0-9A-Z]*)|(M0[0-9]_sw201[0-9]_superv_[a-z0-9]+))\"");
+    std::set<std::string> ids;
+    for (const char* folder : {"Game/mission", "GUI/ingame"})
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), named);
+                 it != std::sregex_iterator(); ++it)
+                ids.insert((*it)[1].str());
+        }
+    EXPECT_GT(ids.size(), 100u) << "the missions' supervisor films were not found under " << root;
+    EXPECT_TRUE(ids.count("SUPERV_M01_FAIL02")) << "the first mission's failure film is not named";
+    for (const char* language : {"de", "en"})
+        for (const std::string& id : ids)
+            EXPECT_TRUE(fs::exists(kMedia / language / "Supervisor" / (id + ".ogv")))
+                << language << " " << id;
+}
+
 // The comlink plays an incident's announcement as a film from the language's folder: every
 // announcement a free-play incident names in the game's code has its film, in every
 // language (a missing one shows an empty comlink and a "?UIStaticVideo" line).
