@@ -47,10 +47,14 @@ void LeadGloves(EPerson& p) {
 }
 
 // The walk to the target as an ordinary walk: a hose handed back no longer drags along.
+// It is the order's walk of every command, which makes a man walking off stop once the
+// unit is within four metres.
 void LeadWalkTo(EGenericObject& o, EGenericObject* target, int kind, bool withoutHose) {
     EFireHose* hose = withoutHose ? o.mHose : nullptr;
     if (hose) o.mHose = nullptr;
-    o.MoveToObject(kPushAppend, target, kind, 0.0f, 0.0f, 0.0f);
+    GameObject unit(&o);
+    const GameObject targetObject(target);
+    unit.MoveToObject(kPushAppend, &targetObject, kind, 0);
     if (hose) o.mHose = hose;
 }
 

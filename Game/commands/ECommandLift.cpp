@@ -94,13 +94,15 @@ void ECommandLift::OnExecute(GameObject& unit, EActorRef& target, int part) {
     // A hose handed back no longer drags along on the walk to the person.
     EFireHose* hose = handedOver ? self->mHose : nullptr;
     if (hose) self->mHose = nullptr;
+    // The order's walk, which makes a drifting man wait once the diver is within four metres.
+    const GameObject personObject(person);
     if (self->HasCommand("Dive")) {
-        self->MoveToObject(0, person, 25, 0.0f, 0.0f, 0.0f);
+        unit.MoveToObject(0, &personObject, 25, 0);
     } else {
         if (self->mCarriedPersonId != -1) self->PushActionUnloadPerson(0);
         EOpenHouse* house = person->GetContainingHouse();
         if (LiftCommandAtLadderHouse(self, house)) self->PushActionEnterHouse(0, house);
-        self->MoveToObject(0, person, 36, 0.0f, 0.0f, 0.0f);
+        unit.MoveToObject(0, &personObject, 36, 0);
     }
     if (hose) self->mHose = hose;
     self->PushActionTurnToObject(0, person, 0.0f);

@@ -87,7 +87,10 @@ void ECommandHeal::OnExecute(GameObject& unit, EActorRef& target, int) {
     EGenericObject* self = unit.GetObject();
     EPerson* patient = MedicalPersonOf(target);
     if (!self || !patient) return;
-    self->MoveToObject(kMedicalModeInterrupt, patient, MedicalInjured(patient) ? 20 : 25, 0.0f, 0.0f, 0.0f);
+    // The order's walk: a patient still on his feet and walking off is made to stop once the
+    // medic is within four metres.
+    const GameObject patientObject(patient);
+    unit.MoveToObject(kMedicalModeInterrupt, &patientObject, MedicalInjured(patient) ? 20 : 25, 0);
     self->PushActionTurnToObject(kMedicalModeAppend, patient, 0.0f);
     self->PushActionTreatPerson(kMedicalModeAppend, patient, false);
 }

@@ -248,7 +248,9 @@ void ECommandNegotiate::OnExecute(GameObject& unit, EActorRef& target, int) {
     EGenericObject* self = unit.GetObject();
     if (!self || !target.IsValid() || !IsGameObjectType(target.mActor->GetType())) return;
     auto* partner = static_cast<EGenericObject*>(target.mActor);
-    self->MoveToObject(4, partner, NegotiateWithHouse(partner) ? 15 : 25, 0.0f, 0.0f, 0.0f);
+    // The order's walk: a man on the run is made to stop once the officer is within four metres.
+    const GameObject partnerObject(partner);
+    unit.MoveToObject(4, &partnerObject, NegotiateWithHouse(partner) ? 15 : 25, 0);
     self->PushActionTurnToObject(0, partner, 0.0f);
     self->PushActionNegotiate(0, partner);
 }

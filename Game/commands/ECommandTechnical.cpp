@@ -320,7 +320,9 @@ void ECommandPickUp::OnExecute(GameObject& unit, EActorRef& target, int) {
     EVehicle* v = Actor::AsVehicle(self);
     const int type = TechType(v);
     if (type == kTechMotorBoat) {
-        self->MoveToObject(kPushInterrupt, object, 25, 0.0f, 0.0f, 0.0f);
+        // The order's walk: a drifting man is made to wait once the boat is within four metres.
+        const GameObject goal(object);
+        unit.MoveToObject(kPushInterrupt, &goal, 25, 0);
         self->PushActionTurnToObject(kPushAppend, object, 0.0f);
         self->PushActionPickUp(kPushAppend, object);
         return;

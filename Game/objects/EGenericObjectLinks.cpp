@@ -239,13 +239,11 @@ bool EGenericObject::HasContainerVolume() const {
     return mPrototype && mPrototype->mContainmentVolume;
 }
 
+// The map's own boundary, whatever the switch that restricts units to it: no map file
+// carries the switch, and vehicles still come in and leave beyond the boundary.
 bool EGenericObject::IsInsideMapBounds() const {
     EScene* scene = GetScene();
-    if (!scene || !scene->mMapBoundsEnabled) return true;
-    const EPolygon* bound = scene->mMapInnerBoundaries.get();
-    if (!bound || bound->GetPointCount() < 3) bound = scene->mMapOuterBoundaries.get();
-    if (!bound || bound->GetPointCount() == 0) return true;
-    return bound->ContainsPoint(mPosition.x, mPosition.y);
+    return !scene || scene->IsInsideMapPolygon(mPosition.x, mPosition.y);
 }
 
 // ---- camera, direction, box -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // objects, standing alone, the path settings and speed ramp, map bounds, terrain
 // factors, box corners and the contamination source.
 
+#include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
@@ -223,7 +224,9 @@ TEST_F(ObjectLinksTest, APathNeedsBothLanesAndGetsACollisionModeByTheFollowersKi
     EXPECT_EQ(car->mPath, nullptr);
 }
 
-TEST_F(ObjectLinksTest, MapBoundsUseTheSecondPolygonWhenItHasThreePoints) {
+// The map's own boundary bounds an object whatever the switch that restricts units to it:
+// a mission map keeps it off, and its vehicles still come in from beyond the boundary.
+TEST_F(ObjectLinksTest, MapBoundsUseTheSecondPolygonWhenItHasThreePointsWhateverTheSwitch) {
     EGenericObject* o = Filed();
     auto square = [](EPolygon& p, float half) {
         p.Clear();
@@ -231,18 +234,28 @@ TEST_F(ObjectLinksTest, MapBoundsUseTheSecondPolygonWhenItHasThreePoints) {
             p.AddPoint(VisVector_cl(x, y, 0), false);
     };
     o->mPosition = VisVector_cl(150, 0, 0, 1);
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted ? "restriction switched on" : "restriction switched off");
+        S().mMapBoundsEnabled = restricted;
+        S().mMapInnerBoundaries->Clear();
+        square(*S().mMapOuterBoundaries, 100);
+        EXPECT_FALSE(o->IsInsideMapBounds());
+        EXPECT_FALSE(GameObject(o).IsInsideMapBounds()) << "the handle asks the same";
+        square(*S().mMapInnerBoundaries, 200);
+        EXPECT_TRUE(o->IsInsideMapBounds()) << "the second polygon counts";
+        S().mMapInnerBoundaries->Clear();
+        S().mMapInnerBoundaries->AddPoint(VisVector_cl(0, 0, 0), false);
+        S().mMapInnerBoundaries->AddPoint(VisVector_cl(1, 0, 0), false);
+        EXPECT_FALSE(o->IsInsideMapBounds()) << "two points: back to the first";
+        S().mMapOuterBoundaries->Clear();
+        EXPECT_TRUE(o->IsInsideMapBounds()) << "an empty polygon bounds nothing";
+    }
+    // The scene's own test of a point follows the switch.
     square(*S().mMapOuterBoundaries, 100);
-    EXPECT_TRUE(o->IsInsideMapBounds()) << "bounds switched off";
+    S().mMapBoundsEnabled = false;
+    EXPECT_TRUE(S().IsInsideMapBounds(150, 0));
     S().mMapBoundsEnabled = true;
-    EXPECT_FALSE(o->IsInsideMapBounds());
-    square(*S().mMapInnerBoundaries, 200);
-    EXPECT_TRUE(o->IsInsideMapBounds()) << "the second polygon counts";
-    S().mMapInnerBoundaries->Clear();
-    S().mMapInnerBoundaries->AddPoint(VisVector_cl(0, 0, 0), false);
-    S().mMapInnerBoundaries->AddPoint(VisVector_cl(1, 0, 0), false);
-    EXPECT_FALSE(o->IsInsideMapBounds()) << "two points: back to the first";
-    S().mMapOuterBoundaries->Clear();
-    EXPECT_TRUE(o->IsInsideMapBounds()) << "an empty polygon bounds nothing";
+    EXPECT_FALSE(S().IsInsideMapBounds(150, 0));
 }
 
 TEST_F(ObjectLinksTest, TheTerrainOfTheBurnStateGivesTheUnitsFactor) {
