@@ -415,7 +415,7 @@ void EngineApp::OnRenderOverlay() {
         if (VVideo::IsHeadless())
             mOverlay2D.DiscardPending();
         else
-            mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
+            FlushOverlay();
         return;
     }
     EndEngineTextFrame();
@@ -426,6 +426,14 @@ void EngineApp::OnRenderOverlay() {
     }
     DrawOverlay2D(mOverlay2D);
     bitmaps->DrawAll(mOverlay2D);
+    FlushOverlay();
+}
+
+void EngineApp::FlushOverlay() {
+    // A still picture changes only where its digest says (a menu's film under its
+    // panels): what lies unchanged over the last change is kept in a picture of its own.
+    // A moving world may draw into textures that keep their version (render targets).
+    mOverlay2D.SetStillLayersKept(!WorldMoves());
     mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
 }
 

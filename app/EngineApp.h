@@ -211,6 +211,8 @@ protected:
 
 private:
     void ReadStartSettings(VisAppConfig& config);
+    // The 2-D layer's calls of the frame go onto the window.
+    void FlushOverlay();
 
     // Stages of the subsystems that join later, each at its final place.
     void InitPhysics();
