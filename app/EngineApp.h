@@ -173,6 +173,9 @@ public:
     using TraceHook = std::function<void(const char*)>;
     static void SetTraceHook(TraceHook hook);
 
+    // The window's 2-D layer (what it drew last, its still layers' picture).
+    const VGL2DInterface& GetOverlay2D() const { return mOverlay2D; }
+
 protected:
     static void Trace(const char* stage);
 

@@ -553,6 +553,53 @@ TEST_F(AppTest, TheMainMenuOnScreenShowsSkyEntriesAndPanels) {
     app.DeInit();
 }
 
+// While the backdrop's film plays under the still main menu, each frame draws the film
+// anew and lays the menu's unchanged layers over it from their picture: the layers are
+// drawn once, not in every frame (a software renderer blended them all 25 times a second).
+TEST_F(AppTest, TheMainMenuOverItsFilmDrawsItsStillLayersOnce) {
+    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    options.headless = false;
+    BLVariable* w = GetVariableManager()->Find("start_resolution_x");
+    BLVariable* h = GetVariableManager()->Find("start_resolution_y");
+    ASSERT_TRUE(w && h);
+    w->SetInt(640);
+    h->SetInt(360);
+    GameApp app;
+    const int started = app.Start(StartOptions{}, options);
+    w->SetInt(0);
+    h->SetInt(0);
+    ASSERT_EQ(started, EngineApp::kInitOk);
+    if (VVideo::IsHeadless()) {
+        app.DeInit();
+        if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL window";
+        GTEST_SKIP() << "no GL window could be made";
+    }
+    // The menu slides in after the intro films; then its film plays.
+    const double start = app.GetRawRunningTime();
+    for (int i = 0; i < 4000 && app.GetRawRunningTime() < start + 30.0; ++i) {
+        ASSERT_TRUE(app.RunFrame());
+        if (SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached() &&
+            SW3Interface::MainMenu->GetSlideState() == CSw3MainMenu::kIn &&
+            app.GetOverlay2D().LastFlushUsedStillLayers())
+            break;
+    }
+    ASSERT_TRUE(SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached());
+    ASSERT_EQ(SW3Interface::MainMenu->GetSlideState(), CSw3MainMenu::kIn);
+    UIStaticVideo* film = SW3Interface::MenuBackdrop ? SW3Interface::MenuBackdrop->GetFilm() : nullptr;
+    ASSERT_TRUE(film && film->IsPlaying());
+    const int renders = app.GetOverlay2D().GetStillLayerRenders();
+    const int decoded = film->GetPlayer().GetDecodeCount();
+    int kept = 0, frames = 0;
+    for (; frames < 40 && film->GetPlayer().GetDecodeCount() < decoded + 12; ++frames) {
+        ASSERT_TRUE(app.RunFrame());
+        if (app.GetOverlay2D().LastFlushUsedStillLayers()) ++kept;
+    }
+    EXPECT_GE(film->GetPlayer().GetDecodeCount(), decoded + 12) << "the film played on";
+    EXPECT_GE(kept, frames - 2) << "the menu's layers came from their picture";
+    EXPECT_LE(app.GetOverlay2D().GetStillLayerRenders() - renders, 2) << "and were drawn into it about once";
+    app.DeInit();
+}
+
 namespace {
 
 class CountingElement : public UIElement {

@@ -236,6 +236,11 @@ int UIStaticVideo::Render(const UITransform& parent, int drawOrder) {
     t.Combine(parent);
     UIColor white;
     t.DrawBitmap(mTarget, 0.0f, 0.0f, width, height, white, false);
+    // The converter's alpha is the colour's: a film shown whole covers what lies under it
+    // and is drawn without blending (a software renderer then never reads those pixels).
+    if (VCompiledTechnique* shader = mTarget->GetShader())
+        if (shader->GetShaderCount() > 0)
+            shader->GetShader(0)->SetBlendMode(mTarget->GetColourAlpha() == 255 ? "opaque" : "alpha");
     // The drawing maps the whole texture; only the picture inside the padded frame shows.
     float tw, th;
     mTarget->GetSize(tw, th);
