@@ -597,6 +597,31 @@ TEST_F(AppTest, TheMainMenuOverItsFilmDrawsItsStillLayersOnce) {
     EXPECT_GE(film->GetPlayer().GetDecodeCount(), decoded + 12) << "the film played on";
     EXPECT_GE(kept, frames - 2) << "the menu's layers came from their picture";
     EXPECT_LE(app.GetOverlay2D().GetStillLayerRenders() - renders, 2) << "and were drawn into it about once";
+    // The film held, the picture is the same as with every layer drawn, but for rounding.
+    film->Pause();
+    std::vector<uint8_t> still, drawn;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(app.GetOverlay2D().LastFlushUsedStillLayers());
+    ASSERT_TRUE(VVideo::ReadPixels(0, 0, 640, 360, still));
+    BLVariable* layers = GetVariableManager()->Find("r_stilllayers");
+    ASSERT_NE(layers, nullptr);
+    layers->SetBool(false);
+    ASSERT_TRUE(app.RunFrame());
+    layers->SetBool(true);
+    EXPECT_FALSE(app.GetOverlay2D().LastFlushUsedStillLayers());
+    ASSERT_TRUE(VVideo::ReadPixels(0, 0, 640, 360, drawn));
+    ASSERT_EQ(still.size(), drawn.size());
+    // The picture holds the layers' colours rounded to bytes once more: most channels
+    // are the same, a few by one, where many faint layers lie on each other a few more.
+    int worst = 0, off = 0;
+    for (size_t i = 0; i < still.size(); ++i) {
+        if (i % 4 == 3) continue;
+        const int d = std::abs(int(still[i]) - int(drawn[i]));
+        worst = std::max(worst, d);
+        if (d > 1) ++off;
+    }
+    EXPECT_LE(worst, 4);
+    EXPECT_LT(off, int(still.size() / 4 * 3 / 100)) << "channels off by more than one";
     app.DeInit();
 }
 
