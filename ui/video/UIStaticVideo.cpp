@@ -267,6 +267,15 @@ int UIStaticVideo::Render(const UITransform& parent, int drawOrder) {
             mTarget->SetSize(nw, nh);
         }
     }
+    // Drawn at its size or larger, the film is never read below its planes' first level:
+    // their smaller levels are not made anew for each of its pictures.
+    float dw, dh, l, tp, r, b;
+    mTarget->GetDisplaySize(dw, dh);
+    mTarget->GetSourceRect(l, tp, r, b);
+    const float scale = ui::GetWindowScale();
+    const bool magnified = dw * scale >= r - l && dh * scale >= b - tp;
+    for (int p = 0; p < 3; ++p)
+        if (VTextureObject* plane = mPlayer.GetPlaneTexture(p)) plane->SetMipmapsMade(!magnified);
     mTarget->SetDrawOrder(drawOrder);
     return drawOrder + 1;
 }

@@ -303,6 +303,42 @@ TEST_F(Render2DGL, ShaderQuadsUseTheirPassOrFallBackToThePlainImage) {
     broken->Release();
 }
 
+// A texture drawn at its size or larger (a film over the screen) needs no smaller levels:
+// without them it shows the same pixels, and the GL holds its first level alone; drawn
+// smaller it still shows its image.
+TEST_F(Render2DGL, ATextureWithoutSmallerLevelsShowsTheSamePictureMagnified) {
+    if (!gl.Started()) return;
+    std::vector<uint8_t> rgba(8 * 8 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = uint8_t((i * 37 + i / 4 * 11) % 256) | (i % 4 == 3 ? 255 : 0);
+    VTextureObject* chain = Texture("<with levels>", 8, 8, rgba);
+    VTextureObject* first = Texture("<first level>", 8, 8, rgba);
+    first->SetMipmapsMade(false);
+    const VSimpleRenderState_t filtered(0, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING);
+    auto draw = [&](VTextureObject* t, float w, float h) {
+        Frame([&](VGL2DInterface& r) {
+            r.DrawTexturedQuad({0, 0}, {w, h}, t, {0, 0}, {1, 1}, kWhite, filtered);
+        });
+        return app.window;
+    };
+    EXPECT_EQ(draw(chain, float(kW), float(kH)), draw(first, float(kW), float(kH)));
+    EXPECT_EQ(draw(chain, 8, 8), draw(first, 8, 8)) << "at its own size";
+    for (auto [t, levels] : {std::pair{chain, true}, std::pair{first, false}}) {
+        glBindTexture(GL_TEXTURE_2D, t->GetGLHandle());
+        GLint maxLevel = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (levels)
+            EXPECT_GT(maxLevel, 0);
+        else
+            EXPECT_EQ(maxLevel, 0) << "the first level alone";
+    }
+    // Drawn at a quarter of its size it is read from its first level: not black.
+    draw(first, 2, 2);
+    const RGBA c = At(0, 0);
+    EXPECT_GT(c.r + c.g + c.b, 0);
+}
+
 // A menu over a film: an opaque picture, the film (a texture with new pixels each frame),
 // three blended layers over the whole window and a small draw on top that changes too.
 // With the still layers kept, the three are drawn into their picture once and laid over the

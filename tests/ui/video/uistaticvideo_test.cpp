@@ -355,6 +355,30 @@ TEST_F(UIStaticVideoTest, AFilmShownWholeIsDrawnWithoutBlending) {
     }
 }
 
+// The planes' smaller levels are read only where the film is drawn smaller than it is:
+// drawn at its size or larger (the menu's film over the screen) none are made for each of
+// its pictures.
+TEST_F(UIStaticVideoTest, PlanesGetSmallerLevelsOnlyWhereTheFilmIsDrawnSmaller) {
+    Film("films/a.ogv", Small(20));
+    struct Case {
+        int width, height;
+        bool levels;
+    };
+    for (const Case& c : {Case{64, 48, false}, Case{200, 120, false}, Case{32, 24, true}, Case{200, 40, true},
+                          Case{63, 48, true}}) {
+        ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"" +
+                          std::to_string(c.width) + "\" height=\"" + std::to_string(c.height) +
+                          "\"/></Box>"));
+        UIStaticVideo* v = Video("v");
+        ASSERT_TRUE(v->Play());
+        ASSERT_EQ(Render(), 1);
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(v->GetPlayer().GetPlaneTexture(p)->GetMipmapsMade(), c.levels)
+                << c.width << "x" << c.height << " plane " << p;
+        v->StopVideo();
+    }
+}
+
 TEST_F(UIStaticVideoTest, PauseHoldsTheFilm) {
     Film("films/a.ogv", Small(20));
     ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"64\" "
