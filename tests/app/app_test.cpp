@@ -597,31 +597,41 @@ TEST_F(AppTest, TheMainMenuOverItsFilmDrawsItsStillLayersOnce) {
     EXPECT_GE(film->GetPlayer().GetDecodeCount(), decoded + 12) << "the film played on";
     EXPECT_GE(kept, frames - 2) << "the menu's layers came from their picture";
     EXPECT_LE(app.GetOverlay2D().GetStillLayerRenders() - renders, 2) << "and were drawn into it about once";
-    // The film held, the picture is the same as with every layer drawn, but for rounding.
+    // The film held, the picture is the same as with every layer drawn, but for rounding;
+    // what moves by itself (a glowing entry) is left out: the pixels that differ between
+    // frames drawn the same way.
     film->Pause();
-    std::vector<uint8_t> still, drawn;
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(app.RunFrame());
-    ASSERT_TRUE(app.GetOverlay2D().LastFlushUsedStillLayers());
-    ASSERT_TRUE(VVideo::ReadPixels(0, 0, 640, 360, still));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.RunFrame());
     BLVariable* layers = GetVariableManager()->Find("r_stilllayers");
     ASSERT_NE(layers, nullptr);
-    layers->SetBool(false);
-    ASSERT_TRUE(app.RunFrame());
+    // Frames 0, 1 and 4 from the picture, 2 drawn whole; 3 finds no frame before it to
+    // compare with and makes the picture anew.
+    std::vector<uint8_t> frame[5];
+    for (int f = 0; f < 5; ++f) {
+        layers->SetBool(f != 2);
+        ASSERT_TRUE(app.RunFrame());
+        if (f != 3) EXPECT_EQ(app.GetOverlay2D().LastFlushUsedStillLayers(), f != 2) << f;
+        ASSERT_TRUE(VVideo::ReadPixels(0, 0, 640, 360, frame[f]));
+    }
     layers->SetBool(true);
-    EXPECT_FALSE(app.GetOverlay2D().LastFlushUsedStillLayers());
-    ASSERT_TRUE(VVideo::ReadPixels(0, 0, 640, 360, drawn));
-    ASSERT_EQ(still.size(), drawn.size());
     // The picture holds the layers' colours rounded to bytes once more: most channels
     // are the same, a few by one, where many faint layers lie on each other a few more.
-    int worst = 0, off = 0;
-    for (size_t i = 0; i < still.size(); ++i) {
-        if (i % 4 == 3) continue;
-        const int d = std::abs(int(still[i]) - int(drawn[i]));
-        worst = std::max(worst, d);
-        if (d > 1) ++off;
+    int worst = 0, off = 0, compared = 0;
+    for (size_t p = 0; p + 3 < frame[0].size(); p += 4) {
+        bool moving = false;
+        for (size_t c = p; c < p + 3; ++c)
+            moving = moving || frame[0][c] != frame[1][c] || frame[1][c] != frame[4][c];
+        if (moving) continue;
+        ++compared;
+        for (size_t c = p; c < p + 3; ++c) {
+            const int d = std::abs(int(frame[4][c]) - int(frame[2][c]));
+            worst = std::max(worst, d);
+            if (d > 1) ++off;
+        }
     }
+    EXPECT_GT(compared, 640 * 360 / 2) << "most of the menu holds still";
     EXPECT_LE(worst, 4);
-    EXPECT_LT(off, int(still.size() / 4 * 3 / 100)) << "channels off by more than one";
+    EXPECT_LT(off, compared * 3 / 100) << "channels off by more than one";
     app.DeInit();
 }
 
