@@ -248,6 +248,8 @@ bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& 
         // Only the overlay's own blended draws: a pass may blend otherwise, an opaque draw
         // would cover what lies under the picture.
         if (b.pass || b.transparency == 0) return false;
+        // A render target's pixels change without a new version.
+        if (dynamic_cast<const VisRenderableTexture_cl*>(b.texture)) return false;
         if (i < before && mLastBatchDigests[i] == mBatchDigests[i]) return true;
         return count - i <= before && mLastBatchDigests[before - (count - i)] == mBatchDigests[i];
     };

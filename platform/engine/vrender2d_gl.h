@@ -44,8 +44,9 @@ public:
     // Gives the GL objects back (the context is going).
     void ReleaseGL();
     // Whether the still layers may be kept in a picture (off at first). Only a caller that
-    // already takes a frame's digest for its picture may allow it: a texture drawn into by
-    // the GL (a render target) changes without a new version, and its picture would stay.
+    // already takes a frame's digest for its picture may allow it: a texture filled on the
+    // GL's side changes without a new version (render targets, which are never kept, are
+    // the ones known), and its picture would stay.
     void SetStillLayersKept(bool on);
     // How often the still layers' picture was drawn anew, and whether the last flush laid
     // it over the frame.

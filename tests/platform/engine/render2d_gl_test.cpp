@@ -443,6 +443,22 @@ TEST_F(Render2DGL, SmallOrUnallowedStillLayersAreDrawnAsTheyAre) {
         EXPECT_EQ(app.overlay.LastFlushUsedStillLayers(), c.used) << c.what;
         app.overlay.SetStillLayersKept(false);
     }
+    // A render target is filled by the GL without a new version: layers showing one are
+    // drawn every frame.
+    VisRenderableTextureConfig_t cfg;
+    cfg.m_iWidth = 4, cfg.m_iHeight = 4;
+    VisRenderableTexture_cl* target = Vision::TextureManager.CreateRenderableTexture("<layer target>", cfg);
+    ASSERT_NE(target, nullptr);
+    app.overlay.SetStillLayersKept(true);
+    for (frame = 0; frame < 3; ++frame)
+        Frame([&](VGL2DInterface& r) {
+            r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(uint8_t(frame), 0, 0, 255), kOpaque);
+            for (int i = 0; i < 3; ++i)
+                r.DrawTexturedQuad({0, 0}, {float(kW), float(kH)}, target, {0, 0}, {1, 1},
+                                   VColorRef(255, 255, 255, 40), VSimpleRenderState_t(2, i == 1 ? 0x200 : 0));
+        });
+    EXPECT_FALSE(app.overlay.LastFlushUsedStillLayers());
+    app.overlay.SetStillLayersKept(false);
 }
 
 } // namespace
