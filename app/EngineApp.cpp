@@ -84,6 +84,10 @@ BLVariable r_yres_view("r_yres_view", 768);
 // work, above all one that draws in software. 0: never.
 BLVariable r_idle_rest("r_idle_rest", 20, BLVariable::kPersistent);
 [[maybe_unused]] const bool kIdleRestChecks = (SetVariableRange(r_idle_rest, 0, 3600), true);
+// A still picture keeps the unchanged layers over what changes in it (a menu's panels over
+// its film) in a picture of their own; off, every layer is drawn in every frame (to
+// compare the two).
+BLVariable r_stilllayers("r_stilllayers", true);
 
 EngineApp::TraceHook& TraceHookRef() {
     static EngineApp::TraceHook hook;
@@ -415,7 +419,7 @@ void EngineApp::OnRenderOverlay() {
         if (VVideo::IsHeadless())
             mOverlay2D.DiscardPending();
         else
-            mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
+            FlushOverlay();
         return;
     }
     EndEngineTextFrame();
@@ -426,6 +430,14 @@ void EngineApp::OnRenderOverlay() {
     }
     DrawOverlay2D(mOverlay2D);
     bitmaps->DrawAll(mOverlay2D);
+    FlushOverlay();
+}
+
+void EngineApp::FlushOverlay() {
+    // A still picture changes only where its digest says (a menu's film under its
+    // panels): what lies unchanged over the last change is kept in a picture of its own.
+    // A moving world may draw into textures that keep their version (render targets).
+    mOverlay2D.SetStillLayersKept(r_stilllayers.GetBool() && !WorldMoves());
     mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
 }
 

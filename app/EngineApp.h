@@ -173,6 +173,9 @@ public:
     using TraceHook = std::function<void(const char*)>;
     static void SetTraceHook(TraceHook hook);
 
+    // The window's 2-D layer (what it drew last, its still layers' picture).
+    const VGL2DInterface& GetOverlay2D() const { return mOverlay2D; }
+
 protected:
     static void Trace(const char* stage);
 
@@ -211,6 +214,8 @@ protected:
 
 private:
     void ReadStartSettings(VisAppConfig& config);
+    // The 2-D layer's calls of the frame go onto the window.
+    void FlushOverlay();
 
     // Stages of the subsystems that join later, each at its final place.
     void InitPhysics();

@@ -84,7 +84,10 @@ void VGL2DInterface::ReleaseGL() {
         glDeleteBuffers(1, &mVbo);
         glDeleteTextures(1, &mWhite);
         glDeleteSamplers(4, mSamplers);
+        ReleaseStillLayers();
     }
+    mStillFbo = mStillTexture = 0;
+    mStillValid = false;
     mProgram = mVao = mVbo = mWhite = 0;
     std::fill(std::begin(mSamplers), std::end(mSamplers), 0u);
     mGLReady = mGLFailed = false;
@@ -181,6 +184,125 @@ uint64_t VGL2DInterface::GetPendingDigest() const {
     return d.value;
 }
 
+namespace {
+
+// A batch alone: its state and its vertices, not where they lie among the frame's (a
+// text before it that grew moves them).
+template <class Batch>
+uint64_t BatchDigest(const Batch& b, const std::vector<Overlay2DVertex_t>& vertices) {
+    Digest d;
+    d.Wide(reinterpret_cast<uintptr_t>(b.texture));
+    if (b.texture) {
+        d.Word(b.texture->GetContentVersion());
+        d.Word(uint32_t(b.texture->GetTextureWidth()));
+        d.Word(uint32_t(b.texture->GetTextureHeight()));
+    }
+    d.Wide(reinterpret_cast<uintptr_t>(b.pass));
+    d.Word(uint32_t(b.transparency));
+    d.Word(b.flags);
+    for (float f : {b.scissor.left, b.scissor.top, b.scissor.right, b.scissor.bottom}) d.Float(f);
+    d.Word(uint32_t(b.count));
+    for (int i = b.first; i < b.first + b.count; ++i) {
+        const Overlay2DVertex_t& v = vertices[size_t(i)];
+        d.Float(v.screenPos[0]);
+        d.Float(v.screenPos[1]);
+        d.Float(v.texCoord[0]);
+        d.Float(v.texCoord[1]);
+        d.Word(v.color.ToARGB());
+    }
+    return d.value;
+}
+
+// A picture of the still layers pays when they cover this many times the rectangle it
+// takes: laying it over the frame blends that rectangle once.
+constexpr float kStillLayerGain = 1.5f;
+
+} // namespace
+
+void VGL2DInterface::SetStillLayersKept(bool on) {
+    if (mStillAllowed == on) return;
+    mStillAllowed = on;
+    mLastBatchDigests.clear();
+    // A moving world keeps no picture of the window's size for later.
+    if (!on && VisRenderer_HasGL()) ReleaseStillLayers();
+}
+
+void VGL2DInterface::ReleaseStillLayers() {
+    if (mStillFbo) glDeleteFramebuffers(1, &mStillFbo);
+    if (mStillTexture) glDeleteTextures(1, &mStillTexture);
+    mStillFbo = mStillTexture = 0;
+    mStillWidth = mStillHeight = 0;
+    mStillValid = false;
+}
+
+bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& first, size_t& last) {
+    if (!mStillAllowed) return false;
+    const size_t count = mBatches.size();
+    mBatchDigests.resize(count);
+    for (size_t i = 0; i < count; ++i) mBatchDigests[i] = BatchDigest(mBatches[i], mVertices);
+    // A batch came again unchanged when the last frame had it at the same place counted
+    // from the start or from the end (a draw that grew or went moves the rest one way).
+    const size_t before = mLastBatchDigests.size();
+    auto unchanged = [&](size_t i) {
+        const Batch& b = mBatches[i];
+        // Only the overlay's own blended draws: a pass may blend otherwise, an opaque draw
+        // would cover what lies under the picture.
+        if (b.pass || b.transparency == 0) return false;
+        // A render target's pixels change without a new version.
+        if (dynamic_cast<const VisRenderableTexture_cl*>(b.texture)) return false;
+        if (i < before && mLastBatchDigests[i] == mBatchDigests[i]) return true;
+        return count - i <= before && mLastBatchDigests[before - (count - i)] == mBatchDigests[i];
+    };
+    // Of the runs of unchanged batches, the one whose picture saves the most: what the run
+    // covers (each triangle by its area, cut as its bounding box is cut by the canvas and
+    // its scissor; canvas pixels) beyond the rectangle around it, which the picture blends.
+    bool found = false;
+    float bestGain = 0.0f;
+    size_t i = 0;
+    while (i < count) {
+        if (!unchanged(i)) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        float covered = 0.0f;
+        float box[4] = {3.4e38f, 3.4e38f, -3.4e38f, -3.4e38f};
+        for (; i < count && unchanged(i); ++i) {
+            const Batch& b = mBatches[i];
+            const float cl = std::max(b.scissor.left, 0.0f), ct = std::max(b.scissor.top, 0.0f);
+            const float cr = std::min(b.scissor.right, float(canvasWidth));
+            const float cb = std::min(b.scissor.bottom, float(canvasHeight));
+            for (int t = b.first; t + 2 < b.first + b.count; t += 3) {
+                const Overlay2DVertex_t* v = &mVertices[size_t(t)];
+                const float x0 = v[0].screenPos[0], y0 = v[0].screenPos[1];
+                const float x1 = v[1].screenPos[0], y1 = v[1].screenPos[1];
+                const float x2 = v[2].screenPos[0], y2 = v[2].screenPos[1];
+                const float l = std::min({x0, x1, x2}), r = std::max({x0, x1, x2});
+                const float tp = std::min({y0, y1, y2}), bt = std::max({y0, y1, y2});
+                const float il = std::max(l, cl), ir = std::min(r, cr);
+                const float it = std::max(tp, ct), ib = std::min(bt, cb);
+                if (ir <= il || ib <= it) continue;
+                const float area = std::fabs((x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0)) * 0.5f;
+                covered += area * ((ir - il) * (ib - it)) / ((r - l) * (bt - tp));
+                box[0] = std::min(box[0], il);
+                box[1] = std::min(box[1], it);
+                box[2] = std::max(box[2], ir);
+                box[3] = std::max(box[3], ib);
+            }
+        }
+        if (box[2] <= box[0] || box[3] <= box[1]) continue;
+        const float rect = (box[2] - box[0]) * (box[3] - box[1]);
+        if (covered < kStillLayerGain * rect || covered - rect <= bestGain) continue;
+        found = true;
+        bestGain = covered - rect;
+        first = start;
+        last = i;
+        std::copy(std::begin(box), std::end(box), std::begin(mStillCanvasBox));
+    }
+    mLastBatchDigests.swap(mBatchDigests);
+    return found;
+}
+
 void VGL2DInterface::Add(const Overlay2DVertex_t* v, int count, VTextureObject* texture, int transparency,
                          unsigned int flags, VCompiledShaderPass* pass) {
     if (!v || count < 3) return;
@@ -272,31 +394,59 @@ bool VGL2DInterface::DrawWithPass(const Batch& b, unsigned int texture, int widt
     return applied;
 }
 
-void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHeight) {
-    mLastDraws = 0;
-    if (canvasWidth <= 0 || canvasHeight <= 0) {
-        canvasWidth = width;
-        canvasHeight = height;
+bool VGL2DInterface::PrepareStillLayers(size_t first, size_t last, int width, int height, int canvasWidth,
+                                        int canvasHeight) {
+    Digest d;
+    for (size_t i = first; i < last; ++i) d.Wide(mLastBatchDigests[i]);
+    for (int v : {width, height, canvasWidth, canvasHeight}) d.Word(uint32_t(v));
+    if (mStillValid && mStillDigest == d.value && mStillWidth == width && mStillHeight == height) return true;
+    mStillValid = false;
+    if (mStillWidth != width || mStillHeight != height || !mStillFbo) {
+        ReleaseStillLayers();
+        glGenTextures(1, &mStillTexture);
+        glBindTexture(GL_TEXTURE_2D, mStillTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &mStillFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, mStillFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mStillTexture, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        VisRenderer_BindWindow();
+        if (!complete) {
+            ReleaseStillLayers();
+            return false;
+        }
+        mStillWidth = width;
+        mStillHeight = height;
     }
-    if (mBatches.empty() || width <= 0 || height <= 0 || !InitGL()) {
-        mBatches.clear();
-        mVertices.clear();
-        return;
-    }
+    // The layers over nothing (all zero), their colours kept multiplied by how much they
+    // cover: laid over a picture with (1, 1 - alpha) the result is theirs drawn over it.
+    glBindFramebuffer(GL_FRAMEBUFFER, mStillFbo);
+    glViewport(0, 0, width, height);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const int draws = mLastDraws;
+    DrawBatches(first, last, width, height, canvasWidth, canvasHeight);
+    mLastDraws = draws;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     VisRenderer_BindWindow();
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertices.size() * sizeof(Overlay2DVertex_t)), mVertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glActiveTexture(GL_TEXTURE0);
+    mStillDigest = d.value;
+    mStillValid = true;
+    ++mStillRenders;
+    return true;
+}
 
+void VGL2DInterface::DrawBatches(size_t first, size_t last, int width, int height, int canvasWidth,
+                                 int canvasHeight) {
     bool ownProgram = false;
-    for (const Batch& b : mBatches) {
+    for (size_t i = first; i < last; ++i) {
+        const Batch& b = mBatches[i];
         GLint box[4];
         if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
             glEnable(GL_SCISSOR_TEST);
@@ -330,6 +480,68 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         Vision::Renderer.CountDraw(b.count / 3);
         ++mLastDraws;
+    }
+}
+
+void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHeight) {
+    mLastDraws = 0;
+    mStillUsed = false;
+    if (canvasWidth <= 0 || canvasHeight <= 0) {
+        canvasWidth = width;
+        canvasHeight = height;
+    }
+    if (mBatches.empty() || width <= 0 || height <= 0 || !InitGL()) {
+        mBatches.clear();
+        mVertices.clear();
+        return;
+    }
+    const size_t count = mBatches.size();
+    size_t first = count, last = count;
+    // The still layers' picture goes on as one quad over the window pixels around them
+    // (the picture is see-through elsewhere), texel for pixel.
+    int quad = -1;
+    if (FindStillLayers(canvasWidth, canvasHeight, first, last)) {
+        const float fx = float(width) / float(canvasWidth), fy = float(height) / float(canvasHeight);
+        const float l = std::max(0.0f, std::floor(mStillCanvasBox[0] * fx));
+        const float t = std::max(0.0f, std::floor(mStillCanvasBox[1] * fy));
+        const float r = std::min(float(width), std::ceil(mStillCanvasBox[2] * fx));
+        const float b = std::min(float(height), std::ceil(mStillCanvasBox[3] * fy));
+        Overlay2DVertex_t v[6];
+        CreateQuadVertices(l, t, r, b, l / float(width), 1.0f - t / float(height), r / float(width),
+                           1.0f - b / float(height), VColorRef(255, 255, 255, 255), v);
+        quad = int(mVertices.size());
+        mVertices.insert(mVertices.end(), v, v + 6);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertices.size() * sizeof(Overlay2DVertex_t)), mVertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    const bool kept = quad >= 0 && PrepareStillLayers(first, last, width, height, canvasWidth, canvasHeight);
+
+    VisRenderer_BindWindow();
+    glViewport(0, 0, width, height);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawBatches(0, kept ? first : count, width, height, canvasWidth, canvasHeight);
+    if (kept) {
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(mProgram);
+        glUniform2f(mScreenLocation, float(width), float(height));
+        glUniform1i(mTextureLocation, 0);
+        glBindVertexArray(mVao);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindSampler(0, mSamplers[2]); // nearest, clamped: texel for pixel
+        glBindTexture(GL_TEXTURE_2D, mStillTexture);
+        glDrawArrays(GL_TRIANGLES, quad, 6);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Vision::Renderer.CountDraw(2);
+        ++mLastDraws;
+        mStillUsed = true;
+        DrawBatches(last, count, width, height, canvasWidth, canvasHeight);
     }
     glBindVertexArray(0);
     glBindSampler(0, 0);

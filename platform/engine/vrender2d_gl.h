@@ -6,6 +6,9 @@
 // shader pass goes through the renderer with that pass when the pass can be used, else it
 // is drawn as a plain textured quad.
 // Without a GL context every call is kept and Flush only forgets them.
+// With the still-layer picture allowed, the blended draws over the last changing one (a
+// menu's panels and texts over its film) are drawn once into a picture of their own while
+// they stay the same, and each frame lays that picture over the rest as one quad.
 
 #include "platform/engine/vrender2d.h"
 
@@ -40,6 +43,15 @@ public:
     int GetLastDrawCount() const { return mLastDraws; }
     // Gives the GL objects back (the context is going).
     void ReleaseGL();
+    // Whether the still layers may be kept in a picture (off at first). Only a caller that
+    // already takes a frame's digest for its picture may allow it: a texture filled on the
+    // GL's side changes without a new version (render targets, which are never kept, are
+    // the ones known), and its picture would stay.
+    void SetStillLayersKept(bool on);
+    // How often the still layers' picture was drawn anew, and whether the last flush laid
+    // it over the frame.
+    int GetStillLayerRenders() const { return mStillRenders; }
+    bool LastFlushUsedStillLayers() const { return mStillUsed; }
     // A digest of everything kept since the last flush: the vertices, each draw's texture
     // (with its size and the version of its pixels), pass, blending, sampling and scissor.
     // Two frames with the same digest show the same picture.
@@ -65,6 +77,16 @@ private:
     // False when the pass cannot be used (the batch is then drawn as a plain image).
     // width, height: the canvas.
     bool DrawWithPass(const Batch& b, unsigned int texture, int width, int height);
+    // Draws batches [first, last) with the overlay's program; width, height: the window,
+    // canvasWidth, canvasHeight: the canvas.
+    void DrawBatches(size_t first, size_t last, int width, int height, int canvasWidth, int canvasHeight);
+    // The batches [first, last) of the still layers of this frame; false when none are
+    // worth a picture. Remembers the frame's batches for the next.
+    bool FindStillLayers(int canvasWidth, int canvasHeight, size_t& first, size_t& last);
+    // Draws the still layers into their picture when it does not hold them yet.
+    bool PrepareStillLayers(size_t first, size_t last, int width, int height, int canvasWidth,
+                            int canvasHeight);
+    void ReleaseStillLayers();
 
     std::vector<Overlay2DVertex_t> mVertices;
     std::vector<Batch> mBatches;
@@ -73,4 +95,16 @@ private:
     unsigned int mProgram = 0, mVao = 0, mVbo = 0, mWhite = 0;
     unsigned int mSamplers[4] = {0, 0, 0, 0}; // by (filtering, clamping)
     int mScreenLocation = -1, mTextureLocation = -1;
+
+    // The still layers: each batch's digest of the last frame, the picture (a texture of
+    // the window's size with its framebuffer), the digest of what it holds and the
+    // canvas rectangle around the layers (left, top, right, bottom).
+    bool mStillAllowed = false, mStillUsed = false;
+    std::vector<uint64_t> mLastBatchDigests, mBatchDigests;
+    unsigned int mStillFbo = 0, mStillTexture = 0;
+    int mStillWidth = 0, mStillHeight = 0;
+    uint64_t mStillDigest = 0;
+    bool mStillValid = false;
+    float mStillCanvasBox[4] = {0, 0, 0, 0};
+    int mStillRenders = 0;
 };

@@ -115,6 +115,14 @@ public:
     // tiles): once the GL has what was written, the CPU copy goes, and a reader sees
     // opaque black until the next write. Without GL nothing is uploaded and the copy stays.
     void SetImageOnlyInGL(bool only) { m_bImageOnlyInGL = only; }
+    // Whether each upload makes the GL's smaller levels (true at first). A texture drawn
+    // no smaller than its size (a film over the screen) never reads them: without, its
+    // upload is its first level alone, not a chain made anew for every picture.
+    void SetMipmapsMade(bool on) {
+        if (m_bMipmapsMade != on) m_bGLDirty = true;
+        m_bMipmapsMade = on;
+    }
+    bool GetMipmapsMade() const { return m_bMipmapsMade; }
 
     // GL name (uploads on first use); 0 without a GL context.
     virtual unsigned int GetGLHandle();
@@ -156,6 +164,7 @@ private:
     mutable std::atomic<bool> m_bImageDropped{false};
     bool m_bWritten = false;
     bool m_bImageOnlyInGL = false;
+    bool m_bMipmapsMade = true;
     mutable std::mutex m_pixelsLock;
     bool m_bGLDirty = true;
     uint32_t m_iContentVersion = 0;

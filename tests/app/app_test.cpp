@@ -553,6 +553,88 @@ TEST_F(AppTest, TheMainMenuOnScreenShowsSkyEntriesAndPanels) {
     app.DeInit();
 }
 
+// While the backdrop's film plays under the still main menu, each frame draws the film
+// anew and lays the menu's unchanged layers over it from their picture: the layers are
+// drawn once, not in every frame (a software renderer blended them all 25 times a second).
+TEST_F(AppTest, TheMainMenuOverItsFilmDrawsItsStillLayersOnce) {
+    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    options.headless = false;
+    BLVariable* w = GetVariableManager()->Find("start_resolution_x");
+    BLVariable* h = GetVariableManager()->Find("start_resolution_y");
+    ASSERT_TRUE(w && h);
+    w->SetInt(640);
+    h->SetInt(360);
+    GameApp app;
+    const int started = app.Start(StartOptions{}, options);
+    w->SetInt(0);
+    h->SetInt(0);
+    ASSERT_EQ(started, EngineApp::kInitOk);
+    if (VVideo::IsHeadless()) {
+        app.DeInit();
+        if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL window";
+        GTEST_SKIP() << "no GL window could be made";
+    }
+    // The menu slides in after the intro films; then its film plays.
+    const double start = app.GetRawRunningTime();
+    for (int i = 0; i < 4000 && app.GetRawRunningTime() < start + 30.0; ++i) {
+        ASSERT_TRUE(app.RunFrame());
+        if (SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached() &&
+            SW3Interface::MainMenu->GetSlideState() == CSw3MainMenu::kIn &&
+            app.GetOverlay2D().LastFlushUsedStillLayers())
+            break;
+    }
+    ASSERT_TRUE(SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached());
+    ASSERT_EQ(SW3Interface::MainMenu->GetSlideState(), CSw3MainMenu::kIn);
+    UIStaticVideo* film = SW3Interface::MenuBackdrop ? SW3Interface::MenuBackdrop->GetFilm() : nullptr;
+    ASSERT_TRUE(film && film->IsPlaying());
+    const int renders = app.GetOverlay2D().GetStillLayerRenders();
+    const int decoded = film->GetPlayer().GetDecodeCount();
+    int kept = 0, frames = 0;
+    for (; frames < 40 && film->GetPlayer().GetDecodeCount() < decoded + 12; ++frames) {
+        ASSERT_TRUE(app.RunFrame());
+        if (app.GetOverlay2D().LastFlushUsedStillLayers()) ++kept;
+    }
+    EXPECT_GE(film->GetPlayer().GetDecodeCount(), decoded + 12) << "the film played on";
+    EXPECT_GE(kept, frames - 2) << "the menu's layers came from their picture";
+    EXPECT_LE(app.GetOverlay2D().GetStillLayerRenders() - renders, 2) << "and were drawn into it about once";
+    // The film held, the picture is the same as with every layer drawn, but for rounding;
+    // what moves by itself (a glowing entry) is left out: the pixels that differ between
+    // frames drawn the same way.
+    film->Pause();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.RunFrame());
+    BLVariable* layers = GetVariableManager()->Find("r_stilllayers");
+    ASSERT_NE(layers, nullptr);
+    // Frames 0, 1 and 4 from the picture, 2 drawn whole; 3 finds no frame before it to
+    // compare with and makes the picture anew.
+    std::vector<uint8_t> frame[5];
+    for (int f = 0; f < 5; ++f) {
+        layers->SetBool(f != 2);
+        ASSERT_TRUE(app.RunFrame());
+        if (f != 3) EXPECT_EQ(app.GetOverlay2D().LastFlushUsedStillLayers(), f != 2) << f;
+        ASSERT_TRUE(VVideo::ReadPixels(0, 0, 640, 360, frame[f]));
+    }
+    layers->SetBool(true);
+    // The picture holds the layers' colours rounded to bytes once more: most channels
+    // are the same, a few by one, where many faint layers lie on each other a few more.
+    int worst = 0, off = 0, compared = 0;
+    for (size_t p = 0; p + 3 < frame[0].size(); p += 4) {
+        bool moving = false;
+        for (size_t c = p; c < p + 3; ++c)
+            moving = moving || frame[0][c] != frame[1][c] || frame[1][c] != frame[4][c];
+        if (moving) continue;
+        ++compared;
+        for (size_t c = p; c < p + 3; ++c) {
+            const int d = std::abs(int(frame[4][c]) - int(frame[2][c]));
+            worst = std::max(worst, d);
+            if (d > 1) ++off;
+        }
+    }
+    EXPECT_GT(compared, 640 * 360 / 2) << "most of the menu holds still";
+    EXPECT_LE(worst, 4);
+    EXPECT_LT(off, compared * 3 / 100) << "channels off by more than one";
+    app.DeInit();
+}
+
 namespace {
 
 class CountingElement : public UIElement {

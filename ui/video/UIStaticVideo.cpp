@@ -236,6 +236,11 @@ int UIStaticVideo::Render(const UITransform& parent, int drawOrder) {
     t.Combine(parent);
     UIColor white;
     t.DrawBitmap(mTarget, 0.0f, 0.0f, width, height, white, false);
+    // The converter's alpha is the colour's: a film shown whole covers what lies under it
+    // and is drawn without blending (a software renderer then never reads those pixels).
+    if (VCompiledTechnique* shader = mTarget->GetShader())
+        if (shader->GetShaderCount() > 0)
+            shader->GetShader(0)->SetBlendMode(mTarget->GetColourAlpha() == 255 ? "opaque" : "alpha");
     // The drawing maps the whole texture; only the picture inside the padded frame shows.
     float tw, th;
     mTarget->GetSize(tw, th);
@@ -262,6 +267,15 @@ int UIStaticVideo::Render(const UITransform& parent, int drawOrder) {
             mTarget->SetSize(nw, nh);
         }
     }
+    // Drawn at its size or larger, the film is never read below its planes' first level:
+    // their smaller levels are not made anew for each of its pictures.
+    float dw, dh, l, tp, r, b;
+    mTarget->GetDisplaySize(dw, dh);
+    mTarget->GetSourceRect(l, tp, r, b);
+    const float scale = ui::GetWindowScale();
+    const bool magnified = dw * scale >= r - l && dh * scale >= b - tp;
+    for (int p = 0; p < 3; ++p)
+        if (VTextureObject* plane = mPlayer.GetPlaneTexture(p)) plane->SetMipmapsMade(!magnified);
     mTarget->SetDrawOrder(drawOrder);
     return drawOrder + 1;
 }

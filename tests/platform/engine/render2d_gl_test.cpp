@@ -25,15 +25,19 @@ constexpr int kW = 64, kH = 48;
 class OverlayApp : public VisionApp_cl {
 public:
     VGL2DInterface overlay;
+    // A second interface that keeps nothing, for the same calls drawn directly.
+    VGL2DInterface plain;
+    bool usePlain = false;
     std::function<void(VGL2DInterface&)> draw;
     std::vector<uint8_t> window;
     unsigned int glError = 0;
     int draws = 0;
     int canvasW = 0, canvasH = 0; // 0: the window's own pixels
     void OnRenderOverlay() override {
-        if (draw) draw(overlay);
-        overlay.Flush(kW, kH, canvasW, canvasH);
-        draws = overlay.GetLastDrawCount();
+        VGL2DInterface& o = usePlain ? plain : overlay;
+        if (draw) draw(o);
+        o.Flush(kW, kH, canvasW, canvasH);
+        draws = o.GetLastDrawCount();
     }
     void OnFinishScene() override {
         VVideo::ReadPixels(0, 0, kW, kH, window);
@@ -91,6 +95,7 @@ protected:
     void TearDown() override {
         if (app.IsEngineInitialized()) {
             app.overlay.ReleaseGL();
+            app.plain.ReleaseGL();
             app.DeInitEngine();
         }
         MediaTest::TearDown();
@@ -296,6 +301,164 @@ TEST_F(Render2DGL, ShaderQuadsUseTheirPassOrFallBackToThePlainImage) {
     g_reports.clear(); // the broken pass's missing files were reported
     magenta->Release();
     broken->Release();
+}
+
+// A texture drawn at its size or larger (a film over the screen) needs no smaller levels:
+// without them it shows the same pixels, and the GL holds its first level alone; drawn
+// smaller it still shows its image.
+TEST_F(Render2DGL, ATextureWithoutSmallerLevelsShowsTheSamePictureMagnified) {
+    if (!gl.Started()) return;
+    std::vector<uint8_t> rgba(8 * 8 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = uint8_t((i * 37 + i / 4 * 11) % 256) | (i % 4 == 3 ? 255 : 0);
+    VTextureObject* chain = Texture("<with levels>", 8, 8, rgba);
+    VTextureObject* first = Texture("<first level>", 8, 8, rgba);
+    first->SetMipmapsMade(false);
+    const VSimpleRenderState_t filtered(0, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING);
+    auto draw = [&](VTextureObject* t, float w, float h) {
+        Frame([&](VGL2DInterface& r) {
+            r.DrawTexturedQuad({0, 0}, {w, h}, t, {0, 0}, {1, 1}, kWhite, filtered);
+        });
+        return app.window;
+    };
+    EXPECT_EQ(draw(chain, float(kW), float(kH)), draw(first, float(kW), float(kH)));
+    EXPECT_EQ(draw(chain, 8, 8), draw(first, 8, 8)) << "at its own size";
+    for (auto [t, levels] : {std::pair{chain, true}, std::pair{first, false}}) {
+        glBindTexture(GL_TEXTURE_2D, t->GetGLHandle());
+        GLint maxLevel = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (levels)
+            EXPECT_GT(maxLevel, 0);
+        else
+            EXPECT_EQ(maxLevel, 0) << "the first level alone";
+    }
+    // Drawn at a quarter of its size it is read from its first level: not black.
+    draw(first, 2, 2);
+    const RGBA c = At(0, 0);
+    EXPECT_GT(c.r + c.g + c.b, 0);
+}
+
+// A menu over a film: an opaque picture, the film (a texture with new pixels each frame),
+// three blended layers over the whole window and a small draw on top that changes too.
+// With the still layers kept, the three are drawn into their picture once and laid over the
+// film as one quad; the pixels are those of drawing every layer, but for rounding.
+TEST_F(Render2DGL, StillLayersOverAFilmAreDrawnOnceAndShowTheSamePicture) {
+    if (!gl.Started()) return;
+    VTextureObject* film = Texture("<film>", 2, 2, std::vector<uint8_t>(16, 0));
+    VTextureObject* panel =
+        Texture("<panel>", 2, 2, {200, 120, 40, 90, 10, 20, 30, 250, 255, 255, 255, 0, 90, 160, 220, 170});
+    int frame = 0;
+    VColorRef tint(20, 60, 120, 100);
+    auto menu = [&](VGL2DInterface& r) {
+        const uint8_t g = uint8_t(frame * 40);
+        const std::vector<uint8_t> pixels = {g, 0, 0, 255, 0, g, 0, 255, 0, 0, g, 255, g, g, g, 255};
+        ASSERT_TRUE(film->UpdateRect(0, 0, 0, 2, 2, 8, pixels.data()));
+        r.DrawTexturedQuad({0, 0}, {float(kW), float(kH)}, film, {0, 0}, {1, 1}, kWhite,
+                           VSimpleRenderState_t(0, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING));
+        r.DrawSolidQuad({-8, -8}, {float(kW + 8), float(kH + 8)}, tint, kAlpha);
+        r.DrawTexturedQuad({4, 4}, {float(kW - 4), float(kH - 4)}, panel, {0, 0}, {1, 1},
+                           VColorRef(255, 255, 255, 200), kAlpha);
+        r.SetScissorRect(0, 0, float(kW / 2), float(kH));
+        r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(250, 200, 0, 60), kAlpha);
+        r.SetScissorRect(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f);
+        // The glowing button.
+        r.DrawSolidQuad({40, 30}, {50, 40}, VColorRef(255, 255, 255, uint8_t(60 + frame * 30)), kAlpha);
+    };
+    auto direct = [&] {
+        app.usePlain = true;
+        Frame(menu);
+        app.usePlain = false;
+        return app.window;
+    };
+    auto expectSame = [&](const std::vector<uint8_t>& want) {
+        int worst = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (i % 4 != 3) worst = std::max(worst, std::abs(int(want[i]) - int(app.window[i])));
+        EXPECT_LE(worst, 2) << "frame " << frame;
+    };
+
+    app.overlay.SetStillLayersKept(true);
+    // The first frame has nothing to compare with; in the second the layers came again.
+    Frame(menu);
+    EXPECT_FALSE(app.overlay.LastFlushUsedStillLayers());
+    EXPECT_EQ(app.draws, 6);
+    frame = 1;
+    Frame(menu);
+    EXPECT_TRUE(app.overlay.LastFlushUsedStillLayers());
+    EXPECT_EQ(app.overlay.GetStillLayerRenders(), 1);
+    for (frame = 2; frame < 5; ++frame) {
+        Frame(menu);
+        EXPECT_TRUE(app.overlay.LastFlushUsedStillLayers()) << frame;
+        // The picture, the film, the layers' quad and the button.
+        EXPECT_EQ(app.draws, 4) << frame;
+        const std::vector<uint8_t> kept = app.window;
+        const std::vector<uint8_t> want = direct();
+        EXPECT_EQ(app.draws, 6);
+        app.window = kept;
+        expectSame(want);
+    }
+    EXPECT_EQ(app.overlay.GetStillLayerRenders(), 1) << "the still layers were drawn once";
+    // A layer that changes is drawn directly in that frame; once it stands again its new
+    // picture is made.
+    tint = VColorRef(120, 20, 20, 140);
+    Frame(menu);
+    EXPECT_FALSE(app.overlay.LastFlushUsedStillLayers());
+    ++frame;
+    Frame(menu);
+    EXPECT_TRUE(app.overlay.LastFlushUsedStillLayers());
+    EXPECT_EQ(app.overlay.GetStillLayerRenders(), 2);
+    const std::vector<uint8_t> kept = app.window;
+    const std::vector<uint8_t> want = direct();
+    app.window = kept;
+    expectSame(want);
+    app.overlay.SetStillLayersKept(false);
+}
+
+// Layers that cover little more than the rectangle around them (a pointer, a tooltip)
+// would cost their picture's quad more than themselves: they are drawn as they are.
+TEST_F(Render2DGL, SmallOrUnallowedStillLayersAreDrawnAsTheyAre) {
+    if (!gl.Started()) return;
+    int frame = 0;
+    auto calls = [&](bool big) {
+        return [&frame, big](VGL2DInterface& r) {
+            r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(uint8_t(frame), 0, 0, 255), kOpaque);
+            r.DrawSolidQuad({10, 10}, {20, 20}, VColorRef(0, 255, 0, 128), kAlpha);
+            r.DrawSolidQuad({12, 12}, {22, 22}, VColorRef(0, 0, 255, 128), VSimpleRenderState_t(2, 0));
+            if (big) {
+                r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(9, 9, 9, 30),
+                                VSimpleRenderState_t(2, 0x200));
+                r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(9, 9, 9, 30), kAlpha);
+            }
+        };
+    };
+    struct Case {
+        const char* what;
+        bool allowed, big, used;
+    };
+    for (const Case& c : {Case{"small", true, false, false}, Case{"not allowed", false, true, false},
+                          Case{"large and allowed", true, true, true}}) {
+        app.overlay.SetStillLayersKept(c.allowed);
+        for (frame = 0; frame < 3; ++frame) Frame(calls(c.big));
+        EXPECT_EQ(app.overlay.LastFlushUsedStillLayers(), c.used) << c.what;
+        app.overlay.SetStillLayersKept(false);
+    }
+    // A render target is filled by the GL without a new version: layers showing one are
+    // drawn every frame.
+    VisRenderableTextureConfig_t cfg;
+    cfg.m_iWidth = 4, cfg.m_iHeight = 4;
+    VisRenderableTexture_cl* target = Vision::TextureManager.CreateRenderableTexture("<layer target>", cfg);
+    ASSERT_NE(target, nullptr);
+    app.overlay.SetStillLayersKept(true);
+    for (frame = 0; frame < 3; ++frame)
+        Frame([&](VGL2DInterface& r) {
+            r.DrawSolidQuad({0, 0}, {float(kW), float(kH)}, VColorRef(uint8_t(frame), 0, 0, 255), kOpaque);
+            for (int i = 0; i < 3; ++i)
+                r.DrawTexturedQuad({0, 0}, {float(kW), float(kH)}, target, {0, 0}, {1, 1},
+                                   VColorRef(255, 255, 255, 40), VSimpleRenderState_t(2, i == 1 ? 0x200 : 0));
+        });
+    EXPECT_FALSE(app.overlay.LastFlushUsedStillLayers());
+    app.overlay.SetStillLayersKept(false);
 }
 
 } // namespace

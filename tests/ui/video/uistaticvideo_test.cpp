@@ -331,6 +331,54 @@ TEST_F(UIStaticVideoTest, HidingStopsAndShowingStartsAgain) {
     EXPECT_EQ(Render(), 1);
 }
 
+// A film shown whole covers what is under it: drawn without blending, which gives the same
+// pixels (the converter's alpha is the colour's) for less work; see-through it blends.
+TEST_F(UIStaticVideoTest, AFilmShownWholeIsDrawnWithoutBlending) {
+    Film("films/a.ogv", Small(20));
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"64\" "
+                      "height=\"48\"/></Box>"));
+    UIStaticVideo* v = Video("v");
+    ASSERT_TRUE(v->Play());
+    VCompiledShaderPass* pass = v->GetTarget()->GetShader()->GetShader(0);
+    struct Case {
+        unsigned char alpha;
+        bool blended;
+    };
+    for (const Case& c : {Case{255, false}, Case{254, true}, Case{0, true}, Case{255, false}}) {
+        v->SetModulationColor(BLColor::FromBytes(255, 255, 255, c.alpha));
+        ASSERT_EQ(Render(), 1);
+        EXPECT_EQ(pass->IsBlendEnabled(), c.blended) << int(c.alpha);
+        if (c.blended) {
+            EXPECT_EQ(pass->GetSrcBlend(), VBLEND_SRC_ALPHA);
+            EXPECT_EQ(pass->GetDstBlend(), VBLEND_INV_SRC_ALPHA);
+        }
+    }
+}
+
+// The planes' smaller levels are read only where the film is drawn smaller than it is:
+// drawn at its size or larger (the menu's film over the screen) none are made for each of
+// its pictures.
+TEST_F(UIStaticVideoTest, PlanesGetSmallerLevelsOnlyWhereTheFilmIsDrawnSmaller) {
+    Film("films/a.ogv", Small(20));
+    struct Case {
+        int width, height;
+        bool levels;
+    };
+    for (const Case& c : {Case{64, 48, false}, Case{200, 120, false}, Case{32, 24, true}, Case{200, 40, true},
+                          Case{63, 48, true}}) {
+        ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"" +
+                          std::to_string(c.width) + "\" height=\"" + std::to_string(c.height) +
+                          "\"/></Box>"));
+        UIStaticVideo* v = Video("v");
+        ASSERT_TRUE(v->Play());
+        ASSERT_EQ(Render(), 1);
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(v->GetPlayer().GetPlaneTexture(p)->GetMipmapsMade(), c.levels)
+                << c.width << "x" << c.height << " plane " << p;
+        v->StopVideo();
+    }
+}
+
 TEST_F(UIStaticVideoTest, PauseHoldsTheFilm) {
     Film("films/a.ogv", Small(20));
     ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"64\" "
