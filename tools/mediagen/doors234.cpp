@@ -39,15 +39,16 @@ constexpr DoorsLockers kDoorsLockers[] = {
 };
 
 // The ambulances' sliding door on the kerb side of the patient compartment: its front edge,
-// length, sill and height, and the body's half width.
+// length, sill and height (below the lettering), and the body's half width. The bodies show
+// a dark doorway behind it (objects.cpp).
 struct DoorsSliding {
     const char* vehicle;
     float frontX, length, sill, height, halfWidth;
 };
 
 constexpr DoorsSliding kDoorsSliding[] = {
-    {"rtw", 76, 56, 32, 100, 55},
-    {"itw", 101, 60, 34, 110, 58},
+    {"rtw", 76, 56, 32, 78, 55},
+    {"itw", 101, 60, 34, 88, 58},
 };
 
 const DoorsLockers* LockersOf(const std::string& name) {

@@ -175,8 +175,10 @@ GlbModel ObjAmbulance() {
     k.Box(kObjRed, -162.5f, -20, 95, -160.5f, 20, 107);
     k.Box(kObjRed, -162.5f, -6, 81, -160.5f, 6, 121);
     ObjLightBar(k, 110, 45, 119);
-    // The kerb side's cab door is drawn on (that side's door is the compartment's sliding door).
+    // The kerb side's cab door is drawn on; behind the cab the compartment's dark doorway,
+    // which its sliding door covers (doors234.cpp).
     k.Box(kObjGlass, 86, -55.6f, 84, 146, -54.5f, 116);
+    k.Box(kObjChassis, 20, -56, 32, 76, -54, 110);
     k.Box(kObjBlue, -150, -50, 145, -140, -38, 152);
     k.Box(kObjBlue, -150, 38, 145, -140, 50, 152);
     return k.Finish();
@@ -198,6 +200,7 @@ GlbModel ObjIntensiveCare() {
     k.Box(kObjRed, -192.5f, -6, 94, -190.5f, 6, 134);
     ObjLightBar(k, 140, 48, 131);
     k.Box(kObjGlass, 111, -58.6f, 88, 181, -57.5f, 128); // the kerb side's cab door, drawn on
+    k.Box(kObjChassis, 41, -59, 34, 101, -57, 122);      // the sliding door's doorway
     k.Box(kObjBlue, -180, -53, 160, -170, -41, 167);
     k.Box(kObjBlue, -180, 41, 160, -170, 53, 167);
     return k.Finish();
