@@ -1178,7 +1178,8 @@ TEST_F(ObjectsMedia, TheHorseDrawnEnginesPartsPlayWhatItsControllerAsksFor) {
 }
 
 // Both fire engines are of the crewed engine type their firefighters board again, each
-// with its roof cannon; the fire truck alone is the store its crew takes equipment from.
+// with its roof cannon; the fire truck alone is the store its crew takes equipment from,
+// and it and the equipment truck carry the shears.
 TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
     SetPrototypeEditorModeQuery([] { return true; });
     EPrototypeManager::DestroyInstance();
@@ -1189,10 +1190,11 @@ TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
         const char* file;
         int taskType, passengers;
         uint32_t store;
+        bool shears;
     } cases[] = {
-        {"Vehicles/Fire Department/firetruck", 7, 4, kStore},
-        {"Vehicles/Fire Department/tlf", 8, 2, 0},
-        {"Vehicles/Fire Department/rw", 7, 6, 0},
+        {"Vehicles/Fire Department/firetruck", 7, 4, kStore, true},
+        {"Vehicles/Fire Department/tlf", 8, 2, 0, false},
+        {"Vehicles/Fire Department/rw", 7, 6, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -1202,6 +1204,7 @@ TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
         EXPECT_EQ(v->mTaskType, c.taskType);
         EXPECT_EQ(v->mNumPassengers, c.passengers);
         EXPECT_EQ(v->mFlags & kStore, c.store);
+        EXPECT_EQ((v->mFlags & EPrototype::kJawsOfLife) != 0, c.shears);
         if (c.taskType != 8) continue;
         EXPECT_TRUE(v->HasCommand("Extinguish"));
         ASSERT_EQ(v->mChildren.size(), 1u);

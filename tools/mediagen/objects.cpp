@@ -1299,9 +1299,12 @@ bool ObjWriteVehicles(MediaOut& out) {
                                                                                    : 2;
         p->mWreck = ObjW("mod:Prototypes/Objects/Wrecks/wreck01.q4p");
         p->mFlags = EPrototype::kShootable | EPrototype::kCoolable;
-        // Firefighters fetch their extinguisher, hose and axe from the fire truck.
+        // Firefighters fetch their extinguisher, hose and axe from the fire truck, and the shears
+        // they cut the trapped free with (the first campaign mission's engine is the only fire
+        // vehicle there).
         if (v.equipmentStore)
-            p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
+            p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe |
+                         EPrototype::kJawsOfLife;
         // The equipment truck's crew fetches the jump pad and the hydraulic cutter from it.
         if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad | EPrototype::kJawsOfLife;
         // The cable car's moves on its rope and down into the water.
