@@ -590,6 +590,43 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
+// A patient's or prisoner's door at the back of a box body lies across the back face (its
+// leaf, which runs back from the hinge, turned crosswise) and swings out behind; it stood
+// out lengthways behind the body before.
+TEST_F(ObjectsMedia, ABackDoorLiesAcrossTheBackOfItsBody) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    for (const char* file : {"Ambulance/rtw", "Ambulance/itw", "Police/gtw", "Fire Department/dekon"}) {
+        SCOPED_TRACE(file);
+        auto* v = dynamic_cast<EPrototypeVehicle*>(registry->GetPrototype(
+            BLWString((std::string("mod:Prototypes/Vehicles/") + file + ".q4p").c_str())));
+        ASSERT_NE(v, nullptr);
+        VisModel_cl* body =
+            Vision::Models.LoadModel((std::string("Models/Vehicles/") + file + ".MODEL").c_str());
+        ASSERT_NE(body, nullptr);
+        VisBoundingBox_cl box;
+        body->GetCollisionBoundingBox(box);
+        ASSERT_TRUE(box.IsValid());
+        const EPrototypeDoor* back = nullptr;
+        for (const auto& d : v->mDoors)
+            if (d->mName.ToNarrow() == BLString("door_back"))
+                back = static_cast<const EPrototypeDoor*>(d.get());
+        ASSERT_NE(back, nullptr);
+        const VisVector_cl leaf = back->mRotation * VisVector_cl(-1, 0, 0);
+        EXPECT_NEAR(leaf.x, 0.0f, 1e-3f) << "crosswise";
+        EXPECT_NEAR(back->mPosition.x, box.m_vMin.x, 3.0f) << "at the back face";
+        EXPECT_LE(back->mPosition.y, box.m_vMax.y) << "hinged within the body's width";
+        // Open, it turns a quarter about its hinge to point back along the body.
+        const VisVector_cl open =
+            back->mRotation * VisMath_cl::EulerToMatrix(back->mOpenAngle, 0, 0) * VisVector_cl(-1, 0, 0);
+        EXPECT_NEAR(open.x, -1.0f, 1e-3f) << "swung out behind";
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
 // Every door a vehicle moves by its model's own sequences (door "Type" 1) has a model with
 // the sequences the vehicle looks for: "open" takes the door well off its seat, "close"
 // ends with it back there and "closed" holds it shut. The lockers' roller shutters of the

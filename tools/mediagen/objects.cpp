@@ -1352,6 +1352,15 @@ bool ObjWriteVehicles(MediaOut& out) {
             d->mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
             d->mAxis = VisVector_cl(0, 0, 1);
             d->mOpenAngle = 90.0f;
+            // On a body that ends by its rear wheels the door lies across the back face,
+            // hinged on the left and swinging out behind (else its leaf stood out behind the
+            // body lengthways); a helicopter's tail or a boat's stern keeps it where it was.
+            const float rear = v.make().collisionBox[0];
+            if (std::fabs(rear - d->mPosition.x) < 60.0f) {
+                d->mPosition = VisVector_cl(rear - 1.6f, v.doorLength / 2, v.wheelRadius + 10);
+                d->mRotation = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
+                d->mOpenAngle = -90.0f;
+            }
             d->mName = BLWString(u"door_back");
             d->mActionType = 3;
         }
