@@ -116,12 +116,12 @@ GlbModel ObjFireTruck() {
     MeshKit k;
     const ObjVehicleShape s{420, 125, 160, 95, 26, 28};
     ObjVehicleBody(k, s, kObjRed, kObjRed, true);
-    // Lockers along the sides (dark inside, a shelf across; their roller shutters are doors:
-    // doors234.cpp), a white band, a ladder and the light bar on the cab.
+    // Lockers along the sides (deep red inside, a shelf across; their roller shutters are
+    // doors: doors234.cpp), a white band, a ladder and the light bar on the cab.
     for (int i = 0; i < 3; ++i) {
         const float x0 = -205 + float(i) * 95;
         for (float y : {-63.5f, 61.5f}) {
-            k.Box(kObjChassis, x0 + 6, y, 55, x0 + 88, y + 2, 130);
+            k.Box(0x9C1010, x0 + 6, y, 55, x0 + 88, y + 2, 130);
             k.Box(kObjSilver, x0 + 6, y < 0 ? y - 0.3f : y + 0.5f, 90, x0 + 88, y < 0 ? y + 1.5f : y + 2.3f,
                   93);
         }
