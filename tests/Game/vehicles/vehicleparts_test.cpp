@@ -358,6 +358,43 @@ TEST_F(VehiclePartsTest, ASequenceDoorSlidesByItsModelsOwnSequences) {
     EXPECT_TRUE(v->mDoorAnimations.empty());
 }
 
+// The parts of a vehicle with a sequence door are let go of as a loaded game replaces them
+// (and as its model goes): the door's controller lets go of the entity's animation before
+// the entity is removed, and another door model takes no controller of the old one along.
+TEST_F(VehiclePartsTest, ASequenceDoorsControllerGoesBeforeItsEntity) {
+    const std::filesystem::path media(Q4_BUILD_MEDIA);
+    Vision::File.GetDiskManager().AddDataDirectory(media.string());
+    struct Unmount {
+        ~Unmount() { Vision::File.GetDiskManager().ClearDataDirectories(); }
+    } unmount;
+    std::unique_ptr<EPrototype> part(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
+                                                           BLWString(u"door"),
+                                                           BLWString(u"mod:Prototypes/door.q4p")));
+    ASSERT_NE(part, nullptr);
+    part->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    StartGame();
+    EPrototypeVehicle* p = VProto(24);
+    EPrototypeDoor* record = AddDoor(p, 5, VisVector_cl(76, -57, 32), 2, 0, u"door_right");
+    record->mDoorType = 1;
+    record->SetPrototype(part.get());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "another door model" : "the parts cleared");
+        EVehicle* v = AddVehicle(p, 80 + round);
+        v->RefreshChildStates();
+        v->PlayAnimOpenDoor(2, 0.6f, nullptr);
+        Vision::Game.RunEntityAnimation(0.1f);
+        ASSERT_NE(v->mDoorStates[5].mEntity, nullptr);
+        if (round == 0) {
+            v->ClearPartStates();
+            EXPECT_TRUE(v->mDoorStates.empty());
+        } else {
+            v->SetDoorModels("Models/Vehicles/Ambulance/rtw_door.MODEL");
+            v->PlayAnimCloseDoor(2, 0.3f, nullptr); // nothing left to play it on
+            Vision::Game.RunEntityAnimation(0.1f);
+        }
+    }
+}
+
 TEST_F(VehiclePartsTest, DoorAnimationsAdvanceWithTheSmoothedTransform) {
     EVehicle* v = Truck();
     v->PlayAnimOpenDoor(2, 0.01f, nullptr);
