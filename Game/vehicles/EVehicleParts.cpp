@@ -208,10 +208,11 @@ void EVehicle::ClearPartStates() {
         for (auto& [id, state] : states) RemoveEntity(state.mEntity);
         states.clear();
     };
+    // A door's controller lets go of its entity's animation as it goes: before the entity.
+    mDoorControllers.clear();
     clear(mDoorStates);
     clear(mWheelStates);
     if (EScene::IsEditorRunning()) clear(mSuperstructureStates);
-    mDoorControllers.clear();
     mOpenSequences.clear();
     mCloseSequences.clear();
     mClosedSequences.clear();
@@ -228,6 +229,8 @@ void EVehicle::SetDoorModels(const char* modelName) {
         if (!state.mEntity) continue;
         VisVector_cl position = state.mEntity->GetPosition();
         VisMatrix3x3_cl rotation = state.mEntity->GetRotationMatrix();
+        // Its controller played the old model's sequences on the old entity.
+        mDoorControllers.erase(id);
         RemoveEntity(state.mEntity);
         state.mEntity = Vision::Game.CreateEntity("BaseGameEntity_cl", position, modelName);
         if (!state.mEntity) continue;

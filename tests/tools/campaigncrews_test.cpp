@@ -5,6 +5,7 @@
 // And since stretcher bearers carry only the treated away, a map with an ambulance brings
 // somebody who heals.
 #include "Game/commands/ECommandBoarding.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/persons/EPerson.h"
@@ -185,6 +186,49 @@ TEST_F(CampaignCrews, EveryCrewAMissionMapBringsCanBoardItsOwnVehicleAgain) {
     for (const char* id : {"AmbulanceCar", "nef", "RopeHelicopter", "FireTruck"})
         EXPECT_EQ(units.count(id), 1u) << id;
     EXPECT_GE(checked, 100);
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// The first mission's wreck is cut open with the shears of the one fire vehicle its map
+// brings: every firefighter of the engine's crew, let out beside it, may fetch them from it.
+TEST_F(CampaignCrews, TheFirstMissionsEngineCarriesTheShearsItsCrewCutsTheWreckOpenWith) {
+    SetPrototypeEditorModeQuery([] { return false; });
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::CreateInstance()->CreateCommands();
+    scenetest::ScopedScene scene;
+    GetPrototypeManager()->Rescan();
+    EUnitCatalogue catalogue;
+    catalogue.ScanUnits();
+    const char* file = nullptr;
+    for (const mediagen::ManifestActor& a : mediagen::Mission01Manifest().actors)
+        if (std::string(a.name) == "RKLFiredepartment") file = a.prototype;
+    ASSERT_NE(file, nullptr);
+    EPrototype* engineProto = GetPrototypeManager()->GetPrototype(Wide(std::string("mod:") + file));
+    ASSERT_NE(engineProto, nullptr);
+    const EVehicleUnit* unit = catalogue.FindVehicleByPrototype(engineProto->mFilePath);
+    ASSERT_NE(unit, nullptr);
+    const EVehicleUnitEntry* entry = unit->GetMissionEntry(0, false);
+    ASSERT_NE(entry, nullptr);
+    auto* engine = Actor::AsVehicle(scene->AddObjectFromPrototype(engineProto, -1));
+    ASSERT_NE(engine, nullptr);
+    engine->SetPosition(0, 0, 0);
+    ECommandGetShears shears;
+    int cutters = 0;
+    for (const EUnitCrewSlot& slot : entry->mCrew) {
+        const EPersonnelUnitEntry* pe = slot.mUnit ? slot.mUnit->GetMissionEntry(0, false) : nullptr;
+        ASSERT_NE(pe, nullptr);
+        EPrototype* personProto = GetPrototypeManager()->GetPrototype(pe->mLevels.at(0).mPrototype);
+        auto* person =
+            personProto ? Actor::AsPerson(scene->AddObjectFromPrototype(personProto, -1)) : nullptr;
+        ASSERT_NE(person, nullptr);
+        person->SetPosition(400, 0, 0);
+        if (!person->IsFirefighter()) continue;
+        EXPECT_TRUE(person->HasCommand("GetShears") && person->HasCommand("UseShears"));
+        EXPECT_TRUE(shears.CheckTarget(person, engine, 0)) << "the shears fetched from the engine";
+        ++cutters;
+    }
+    EXPECT_GT(cutters, 0);
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
 }

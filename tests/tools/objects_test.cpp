@@ -454,7 +454,12 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             // opens it (the evacuation transporter's hatch, as it unloads).
             const bool patients =
                 v->mNumTransports > 0 || v->mTaskType == 13 || v->mTaskType == 101 || v->mTaskType == 400;
-            ASSERT_EQ(v->mDoors.size(), patients ? 3u : 2u);
+            // The lockers' roller shutters come on top of them.
+            const size_t shutters =
+                size_t(std::count_if(v->mDoors.begin(), v->mDoors.end(), [](const auto& d) {
+                    return d->mName.ToNarrow().Left(8) == BLString("shutter_");
+                }));
+            ASSERT_EQ(v->mDoors.size() - shutters, patients ? 3u : 2u);
             std::set<int> kinds;
             for (const auto& d : v->mDoors)
                 kinds.insert(static_cast<const EPrototypeDoor*>(d.get())->mActionType);
@@ -581,6 +586,115 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
            "for bought handlers, the motor boat's stand-in, the old-time firefighter, the diver, the "
            "firefighter in the chemical suit and the laboratories' firefighter with the rescue shears";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// A patient's or prisoner's door at the back of a box body lies across the back face (its
+// leaf, which runs back from the hinge, turned crosswise) and swings out behind; it stood
+// out lengthways behind the body before.
+TEST_F(ObjectsMedia, ABackDoorLiesAcrossTheBackOfItsBody) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    for (const char* file : {"Ambulance/rtw", "Ambulance/itw", "Police/gtw", "Fire Department/dekon"}) {
+        SCOPED_TRACE(file);
+        auto* v = dynamic_cast<EPrototypeVehicle*>(registry->GetPrototype(
+            BLWString((std::string("mod:Prototypes/Vehicles/") + file + ".q4p").c_str())));
+        ASSERT_NE(v, nullptr);
+        VisModel_cl* body =
+            Vision::Models.LoadModel((std::string("Models/Vehicles/") + file + ".MODEL").c_str());
+        ASSERT_NE(body, nullptr);
+        VisBoundingBox_cl box;
+        body->GetCollisionBoundingBox(box);
+        ASSERT_TRUE(box.IsValid());
+        const EPrototypeDoor* back = nullptr;
+        for (const auto& d : v->mDoors)
+            if (d->mName.ToNarrow() == BLString("door_back"))
+                back = static_cast<const EPrototypeDoor*>(d.get());
+        ASSERT_NE(back, nullptr);
+        const VisVector_cl leaf = back->mRotation * VisVector_cl(-1, 0, 0);
+        EXPECT_NEAR(leaf.x, 0.0f, 1e-3f) << "crosswise";
+        EXPECT_NEAR(back->mPosition.x, box.m_vMin.x, 3.0f) << "at the back face";
+        EXPECT_LE(back->mPosition.y, box.m_vMax.y) << "hinged within the body's width";
+        // Open, it turns a quarter about its hinge to point back along the body.
+        const VisVector_cl open =
+            back->mRotation * VisMath_cl::EulerToMatrix(back->mOpenAngle, 0, 0) * VisVector_cl(-1, 0, 0);
+        EXPECT_NEAR(open.x, -1.0f, 1e-3f) << "swung out behind";
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// Every door a vehicle moves by its model's own sequences (door "Type" 1) has a model with
+// the sequences the vehicle looks for: "open" takes the door well off its seat, "close"
+// ends with it back there and "closed" holds it shut. The lockers' roller shutters of the
+// fire truck and the equipment truck and the ambulances' sliding doors are such doors.
+TEST_F(ObjectsMedia, EverySequenceDoorHasTheSequencesItsVehiclePlays) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    std::map<std::string, int> doors; // vehicle file name → its sequence doors
+    for (const std::string& file : ObjectsTestFiles("Prototypes/Vehicles", ".q4p")) {
+        auto* v =
+            dynamic_cast<EPrototypeVehicle*>(registry->GetPrototype(BLWString(("mod:" + file).c_str())));
+        if (!v) continue;
+        for (const auto& record : v->mDoors) {
+            const auto* door = static_cast<const EPrototypeDoor*>(record.get());
+            if (door->mDoorType != 1) continue;
+            SCOPED_TRACE(file + " " + door->mName.ToNarrow().GetText());
+            ++doors[fs::path(file).stem().string()];
+            ASSERT_TRUE(record->ResolvePrototype());
+            std::string name = record->mPrototype->mModelName.ToNarrow().GetText();
+            if (name.rfind("mod:", 0) == 0) name = name.substr(4);
+            VisModel_cl* model = Vision::Models.LoadModel(name.c_str());
+            ASSERT_NE(model, nullptr);
+            ASSERT_NE(model->GetSkeleton(), nullptr) << name;
+            const VisSkeleton_cl& skeleton = *model->GetSkeleton();
+            // Found by name regardless of case, in whichever of the model's sets, as the
+            // vehicle looks them up.
+            std::map<std::string, const VisAnimSequence_cl*> found;
+            for (int s = 0; s < model->GetSequenceSetCount(); ++s)
+                for (int q = 0; q < model->GetSequenceSet(s)->GetSequenceCount(); ++q) {
+                    const VisAnimSequence_cl* sequence = model->GetSequenceSet(s)->GetSequence(q);
+                    std::string key = sequence->GetName();
+                    std::transform(key.begin(), key.end(), key.begin(),
+                                   [](char c) { return char(std::tolower(c)); });
+                    found.emplace(key, sequence);
+                }
+            // How far the door's farthest part stands from where it rests at time t.
+            auto offset = [&](const VisAnimSequence_cl* sequence, float t) {
+                std::vector<VisVector_cl> translations;
+                std::vector<VisQuaternion_cl> rotations;
+                sequence->EvaluatePose(skeleton, t, translations, rotations);
+                float most = 0.0f;
+                for (int b = 0; b < skeleton.GetBoneCount() && b < int(translations.size()); ++b) {
+                    const VisVector_cl d = translations[size_t(b)] - skeleton.GetBone(b).localTranslation;
+                    most = std::max(most, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+                }
+                return most;
+            };
+            for (const char* wanted : {"open", "close", "closed"}) {
+                SCOPED_TRACE(wanted);
+                ASSERT_EQ(found.count(wanted), 1u);
+                EXPECT_EQ(found[wanted]->GetType(), VIS_MODELANIM_SKELETAL);
+            }
+            const VisAnimSequence_cl* open = found["open"];
+            const VisAnimSequence_cl* close = found["close"];
+            EXPECT_GT(open->GetLength(), 0.5f);
+            EXPECT_GT(close->GetLength(), 0.5f);
+            EXPECT_LT(offset(open, 0.0f), 0.01f) << "it opens from its seat";
+            EXPECT_GT(offset(open, open->GetLength()), 40.0f) << "open, it clears the opening";
+            EXPECT_GT(offset(close, 0.0f), 40.0f) << "it closes from where it opened to";
+            EXPECT_LT(offset(close, close->GetLength()), 0.01f) << "closed again";
+            EXPECT_LT(offset(found["closed"], 0.0f), 0.01f);
+        }
+    }
+    const std::map<std::string, int> expected = {
+        {"firetruck", 6}, {"rw", 8}, {"rtw", 1}, {"itw", 1}, {"ekw", 8}};
+    for (const auto& [vehicle, count] : expected) EXPECT_EQ(doors[vehicle], count) << vehicle;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
 }
@@ -1101,7 +1215,8 @@ TEST_F(ObjectsMedia, TheHorseDrawnEnginesPartsPlayWhatItsControllerAsksFor) {
 }
 
 // Both fire engines are of the crewed engine type their firefighters board again, each
-// with its roof cannon; the fire truck alone is the store its crew takes equipment from.
+// with its roof cannon; the fire truck alone is the store its crew takes equipment from,
+// and it and the equipment truck carry the shears.
 TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
     SetPrototypeEditorModeQuery([] { return true; });
     EPrototypeManager::DestroyInstance();
@@ -1112,10 +1227,11 @@ TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
         const char* file;
         int taskType, passengers;
         uint32_t store;
+        bool shears;
     } cases[] = {
-        {"Vehicles/Fire Department/firetruck", 7, 4, kStore},
-        {"Vehicles/Fire Department/tlf", 8, 2, 0},
-        {"Vehicles/Fire Department/rw", 7, 6, 0},
+        {"Vehicles/Fire Department/firetruck", 7, 4, kStore, true},
+        {"Vehicles/Fire Department/tlf", 8, 2, 0, false},
+        {"Vehicles/Fire Department/rw", 7, 6, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -1125,6 +1241,7 @@ TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
         EXPECT_EQ(v->mTaskType, c.taskType);
         EXPECT_EQ(v->mNumPassengers, c.passengers);
         EXPECT_EQ(v->mFlags & kStore, c.store);
+        EXPECT_EQ((v->mFlags & EPrototype::kJawsOfLife) != 0, c.shears);
         if (c.taskType != 8) continue;
         EXPECT_TRUE(v->HasCommand("Extinguish"));
         ASSERT_EQ(v->mChildren.size(), 1u);

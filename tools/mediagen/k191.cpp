@@ -197,8 +197,6 @@ bool FillMission01(MediaOut& out, EScene& scene, const MissionManifest& m) {
         // for a first mission's crews to arrive, get out and put it out.
         auto* vehicle = dynamic_cast<EVehicle*>(object);
         if (vehicle && std::string(a.name) == "c1_burning") vehicle->mSmokeLevelDuration = 24.0f;
-        // The engine carries the shears the wreck is cut open with.
-        if (vehicle && std::string(a.name) == "RKLFiredepartment") vehicle->AddFlags(EPrototype::kJawsOfLife);
         if (vehicle && a.entering) {
             // The squad comes in from the south as the mission starts.
             EStartEntryPoint* start = scene.CreateStartEntryPoint();

@@ -33,7 +33,7 @@ constexpr uint32_t kStretcherCanvas = 0xE07020, kStretcherBlanket = 0x5A6A8A, kS
                    kStretcherHair = 0x3A2A1C;
 constexpr uint32_t kMmNavy = 0x1A2A5A, kMmWhite = 0xF2F2EE, kMmGlass = 0x22303C, kMmChassis = 0x2A2A2A,
                    kMmSilver = 0xB8BCC2, kMmBlue = 0x1F5FE0, kMmLamp = 0xFFF4C0, kMmBrake = 0xB01010,
-                   kMmRed = 0xC81E1E, kMmShutter = 0xC4C8CC, kMmYellow = 0xF2C81E;
+                   kMmRed = 0xC81E1E, kMmYellow = 0xF2C81E;
 constexpr uint32_t kConvoyOrange = 0xE06A10, kConvoyAmber = 0xF0A020, kConvoyBed = 0x5A4A3A,
                    kConvoyPipe = 0x7A5A3A, kConvoySoot = 0x1E1C1A, kConvoyAsh = 0x3A3632,
                    kCableBlue = 0x2A5A8A;
@@ -316,15 +316,16 @@ GlbModel MissionEquipmentTruck() {
     MeshKit k;
     const float hx = 210, hy = 62.5f, z0 = 28, top = 150, cabX = 115;
     k.Box(kMmChassis, -hx + 10, -hy + 8, 16, hx - 10, hy - 8, z0 + 4);
-    // The equipment body: red, its sides roller shutters in four bays (grey with ribs), a
-    // yellow-and-red band under them.
+    // The equipment body: red, its sides four bays dark inside with two shelves (their roller
+    // shutters are doors of the truck: doors234.cpp), a yellow-and-red band under them.
     k.Box(kMmRed, -hx, -hy, z0, cabX, hy, top);
     for (int bay = 0; bay < 4; ++bay) {
         const float x0 = -hx + 8 + float(bay) * 80;
         for (float y : {-hy - 1.5f, hy - 0.5f}) {
-            k.Box(kMmShutter, x0, y, 52, x0 + 72, y + 2, 140);
-            for (float z = 58; z < 140; z += 10)
-                k.Box(kMmSilver, x0, y - 0.5f, z, x0 + 72, y + 2.5f, z + 1.5f);
+            k.Box(kMmChassis, x0, y, 52, x0 + 72, y + 2, 140);
+            for (float z : {80.0f, 110.0f})
+                k.Box(kMmSilver, x0, y < 0 ? y - 0.3f : y + 0.5f, z, x0 + 72, y < 0 ? y + 1.5f : y + 2.3f,
+                      z + 3);
         }
     }
     for (int i = 0; i < 13; ++i)

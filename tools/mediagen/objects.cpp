@@ -1,5 +1,6 @@
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/boats175.h"
+#include "tools/mediagen/doors234.h"
 #include "tools/mediagen/ed212.h"
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fe181.h"
@@ -115,10 +116,15 @@ GlbModel ObjFireTruck() {
     MeshKit k;
     const ObjVehicleShape s{420, 125, 160, 95, 26, 28};
     ObjVehicleBody(k, s, kObjRed, kObjRed, true);
-    // Lockers along the sides, a white band, a ladder and the light bar on the cab.
+    // Lockers along the sides (deep red inside, a shelf across; their roller shutters are
+    // doors: doors234.cpp), a white band, a ladder and the light bar on the cab.
     for (int i = 0; i < 3; ++i) {
         const float x0 = -205 + float(i) * 95;
-        for (float y : {-63.5f, 61.5f}) k.Box(0xA81818, x0 + 6, y, 55, x0 + 88, y + 2, 130);
+        for (float y : {-63.5f, 61.5f}) {
+            k.Box(0x9C1010, x0 + 6, y, 55, x0 + 88, y + 2, 130);
+            k.Box(kObjSilver, x0 + 6, y < 0 ? y - 0.3f : y + 0.5f, 90, x0 + 88, y < 0 ? y + 1.5f : y + 2.3f,
+                  93);
+        }
     }
     k.Box(kObjWhite, -210, -63.8f, 40, 115, 63.8f, 48);
     // A shorter ladder at the back leaves a deck at the front of the roof.
@@ -169,6 +175,10 @@ GlbModel ObjAmbulance() {
     k.Box(kObjRed, -162.5f, -20, 95, -160.5f, 20, 107);
     k.Box(kObjRed, -162.5f, -6, 81, -160.5f, 6, 121);
     ObjLightBar(k, 110, 45, 119);
+    // The kerb side's cab door is drawn on; behind the cab the compartment's dark doorway,
+    // which its sliding door covers (doors234.cpp).
+    k.Box(kObjGlass, 86, -55.6f, 84, 146, -54.5f, 116);
+    k.Box(kObjChassis, 20, -56, 32, 76, -54, 110);
     k.Box(kObjBlue, -150, -50, 145, -140, -38, 152);
     k.Box(kObjBlue, -150, 38, 145, -140, 50, 152);
     return k.Finish();
@@ -189,6 +199,8 @@ GlbModel ObjIntensiveCare() {
     k.Box(kObjRed, -192.5f, -20, 108, -190.5f, 20, 120);
     k.Box(kObjRed, -192.5f, -6, 94, -190.5f, 6, 134);
     ObjLightBar(k, 140, 48, 131);
+    k.Box(kObjGlass, 111, -58.6f, 88, 181, -57.5f, 128); // the kerb side's cab door, drawn on
+    k.Box(kObjChassis, 41, -59, 34, 101, -57, 122);      // the sliding door's doorway
     k.Box(kObjBlue, -180, -53, 160, -170, -41, 167);
     k.Box(kObjBlue, -180, 41, 160, -170, 53, 167);
     return k.Finish();
@@ -1091,6 +1103,7 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({base + ".MODEL", std::move(body)});
         models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
+        DoorsAddModels(models, v.name, base);
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
         if (v.taskType == 7) models.push_back({base + "_mast.MODEL", SupportLightMast()});
         L174AddPartModels(models, v.taskType, base);
@@ -1286,9 +1299,12 @@ bool ObjWriteVehicles(MediaOut& out) {
                                                                                    : 2;
         p->mWreck = ObjW("mod:Prototypes/Objects/Wrecks/wreck01.q4p");
         p->mFlags = EPrototype::kShootable | EPrototype::kCoolable;
-        // Firefighters fetch their extinguisher, hose and axe from the fire truck.
+        // Firefighters fetch their extinguisher, hose and axe from the fire truck, and the shears
+        // they cut the trapped free with (the first campaign mission's engine is the only fire
+        // vehicle there).
         if (v.equipmentStore)
-            p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
+            p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe |
+                         EPrototype::kJawsOfLife;
         // The equipment truck's crew fetches the jump pad and the hydraulic cutter from it.
         if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad | EPrototype::kJawsOfLife;
         // The cable car's moves on its rope and down into the water.
@@ -1336,9 +1352,20 @@ bool ObjWriteVehicles(MediaOut& out) {
             d->mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
             d->mAxis = VisVector_cl(0, 0, 1);
             d->mOpenAngle = 90.0f;
+            // On a body that ends by its rear wheels the door lies across the back face,
+            // hinged on the left and swinging out behind (else its leaf stood out behind the
+            // body lengthways); a helicopter's tail or a boat's stern keeps it where it was.
+            const float rear = v.make().collisionBox[0];
+            if (std::fabs(rear - d->mPosition.x) < 60.0f) {
+                d->mPosition = VisVector_cl(rear - 1.6f, v.doorLength / 2, v.wheelRadius + 10);
+                d->mRotation = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
+                d->mOpenAngle = -90.0f;
+            }
             d->mName = BLWString(u"door_back");
             d->mActionType = 3;
         }
+        std::vector<std::unique_ptr<EPrototype>> doorParts; // until the vehicle is saved
+        if (!DoorsAddRecords(out, *p, v.name, base, doorParts)) return false;
         // Headlights and brake lights at the ends; the blue lights flash in turn.
         const float hx = v.wheelX * 1.45f + 20;
         for (float y : {-halfWidth + 12, halfWidth - 12}) {

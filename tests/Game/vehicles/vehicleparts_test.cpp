@@ -3,14 +3,20 @@
 // the debug axes.
 
 #include "Game/objects/EPartAnimation.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/state/Game.h"
 #include "net/mpvehicleevents.h"
+#include "platform/engine/vanim.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vfilestream.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -301,6 +307,92 @@ TEST_F(VehiclePartsTest, AircraftBoatsTheHistoricEngineAndWaterTerrainNeverNod) 
     editor->ClearSwayFlag();
     EXPECT_FALSE(editor->IsNodding());
     EScene::SetEditorRunning(false);
+}
+
+// A door of "Type" 1 moves by its model's own sequences: with the ambulance's sliding door
+// of the build's media, asking the door open slides it back along the body and asking it
+// shut brings it home, with no part animation turning it.
+TEST_F(VehiclePartsTest, ASequenceDoorSlidesByItsModelsOwnSequences) {
+    const std::filesystem::path media(Q4_BUILD_MEDIA);
+    ASSERT_TRUE(std::filesystem::exists(media / "Models/Vehicles/Ambulance/rtw_doorsliding.MODEL"))
+        << "the media carry the sliding door";
+    // The engine reads the model from the build's media.
+    Vision::File.GetDiskManager().AddDataDirectory(media.string());
+    struct Unmount {
+        ~Unmount() { Vision::File.GetDiskManager().ClearDataDirectories(); }
+    } unmount;
+    std::unique_ptr<EPrototype> part(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
+                                                           BLWString(u"door"),
+                                                           BLWString(u"mod:Prototypes/door.q4p")));
+    ASSERT_NE(part, nullptr);
+    part->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    StartGame();
+    EPrototypeVehicle* p = VProto(24);
+    EPrototypeDoor* record = AddDoor(p, 5, VisVector_cl(76, -57, 32), 2, 0, u"door_right");
+    record->mDoorType = 1;
+    record->SetPrototype(part.get());
+    EVehicle* v = AddVehicle(p, 77);
+    v->RefreshChildStates();
+    v->InitChildren();
+    ASSERT_EQ(v->mOpenSequences.count(5), 1u);
+    ASSERT_EQ(v->mCloseSequences.count(5), 1u);
+    EXPECT_EQ(v->mClosedSequences.count(5), 1u);
+    VisBaseEntity_cl* door = v->mDoorStates[5].mEntity;
+    ASSERT_NE(door, nullptr);
+    // Where the door's bone stands after the engine ran its animations for a second.
+    auto after = [&](float seconds) {
+        for (int i = 0; i < int(seconds * 30); ++i) Vision::Game.RunEntityAnimation(1.0f / 30);
+        VisVector_cl at;
+        VisQuaternion_cl turn;
+        EXPECT_TRUE(VisGetBoneCurrentWorldSpaceTransformation(door, 0, at, turn));
+        return at;
+    };
+    v->PlayAnimOpenDoor(2, 0.6f, nullptr);
+    const VisVector_cl open = after(1.0f);
+    EXPECT_NEAR(open.x, 76 - 0.9f * 56, 1.0f) << "slid back by nine tenths of its length";
+    EXPECT_NEAR(open.y, -57, 0.01f) << "along the body";
+    EXPECT_NEAR(open.z, 32, 0.01f);
+    EXPECT_TRUE(v->mDoorAnimations.empty()) << "no part animation turns it";
+    v->PlayAnimCloseDoor(2, 0.3f, nullptr);
+    EXPECT_NEAR(after(1.0f).x, 76, 0.01f) << "shut again";
+    EXPECT_TRUE(v->mDoorAnimations.empty());
+}
+
+// The parts of a vehicle with a sequence door are let go of as a loaded game replaces them
+// (and as its model goes): the door's controller lets go of the entity's animation before
+// the entity is removed, and another door model takes no controller of the old one along.
+TEST_F(VehiclePartsTest, ASequenceDoorsControllerGoesBeforeItsEntity) {
+    const std::filesystem::path media(Q4_BUILD_MEDIA);
+    Vision::File.GetDiskManager().AddDataDirectory(media.string());
+    struct Unmount {
+        ~Unmount() { Vision::File.GetDiskManager().ClearDataDirectories(); }
+    } unmount;
+    std::unique_ptr<EPrototype> part(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
+                                                           BLWString(u"door"),
+                                                           BLWString(u"mod:Prototypes/door.q4p")));
+    ASSERT_NE(part, nullptr);
+    part->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    StartGame();
+    EPrototypeVehicle* p = VProto(24);
+    EPrototypeDoor* record = AddDoor(p, 5, VisVector_cl(76, -57, 32), 2, 0, u"door_right");
+    record->mDoorType = 1;
+    record->SetPrototype(part.get());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "another door model" : "the parts cleared");
+        EVehicle* v = AddVehicle(p, 80 + round);
+        v->RefreshChildStates();
+        v->PlayAnimOpenDoor(2, 0.6f, nullptr);
+        Vision::Game.RunEntityAnimation(0.1f);
+        ASSERT_NE(v->mDoorStates[5].mEntity, nullptr);
+        if (round == 0) {
+            v->ClearPartStates();
+            EXPECT_TRUE(v->mDoorStates.empty());
+        } else {
+            v->SetDoorModels("Models/Vehicles/Ambulance/rtw_door.MODEL");
+            v->PlayAnimCloseDoor(2, 0.3f, nullptr); // nothing left to play it on
+            Vision::Game.RunEntityAnimation(0.1f);
+        }
+    }
 }
 
 TEST_F(VehiclePartsTest, DoorAnimationsAdvanceWithTheSmoothedTransform) {

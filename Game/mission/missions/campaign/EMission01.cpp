@@ -131,10 +131,6 @@ void EMission01::OnCrewMemberAdded(EPerson* person, EVehicle* /*vehicle*/) {
     if (person->IsFirefighter()) {
         for (const char* command : {"LeadAway", "Cool"})
             if (person->HasCommand(command)) person->RemoveCommand(command);
-        // The wreck is cut open by a firefighter with the shears the engine carries: a
-        // crew whose kit lacks the two orders gets them here.
-        for (const char* command : {"GetShears", "UseShears"})
-            if (!person->HasCommand(command)) person->AssignCommand(command, true);
     }
     if (person->CanHeal()) person->mPatientSearchRadius = 200.0f;
 }

@@ -330,21 +330,6 @@ TEST_F(Mission01Test, TheMapLoadFilesTheNamedActorsAndStartsItsTimers) {
     EXPECT_EQ(m.CheckResult(), 0) << "no result before the opening flight has ended";
 }
 
-// The wreck must be cut open: a firefighter whose kit lacks the shears' orders gets both
-// when he is put in his vehicle; others get nothing.
-TEST_F(Mission01Test, AFirefighterWithoutTheShearsOrdersGetsThemWithHisSeat) {
-    EMission01& m = Loaded();
-    EPerson* plain = Crew(fireEngine, "FF3", {"Extinguish", "MoveTo"});
-    m.OnCrewMemberAdded(plain, fireEngine);
-    for (const char* order : {"GetShears", "UseShears"}) {
-        EXPECT_TRUE(plain->HasCommand(order)) << order;
-        EXPECT_TRUE(plain->IsCommandEnabled(order)) << order;
-        EXPECT_FALSE(medic->HasCommand(order)) << order;
-        EXPECT_FALSE(bearer->HasCommand(order)) << order;
-    }
-    EXPECT_FALSE(plain->HasCommand("Cool"));
-}
-
 TEST_F(Mission01Test, TheParameterFileSetsTheTimesAndMissingOrBadValuesReadAsZero) {
     const struct {
         const char* what;
