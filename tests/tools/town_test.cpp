@@ -1958,6 +1958,72 @@ TEST_P(TownMaps, NothingButTheTrainStandsOnTheRailway) {
     EXPECT_GT(checked, 0);
 }
 
+// A car that stands in a gate's area as the crossing closes, nose to the rails (its queue
+// stopped it there), clears the rails when it drives on: the gate behind it stays open
+// while it stands there and the one ahead is not lowered in its face; the crossing closes
+// once it is over, and the train passes. A car that stops in the area, unable to go on or
+// back, would otherwise keep its own gate open and wait for the one ahead, and the train
+// wait for it, for good.
+TEST_F(TownMedia, ACarInTheGatesAreaAsTheyCloseClearsTheRailsBeforeTheTrain) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    // The crossing of the busy street through the middle: its cars come from the north
+    // (+y) in the lane west of the middle and meet gate b's area first, then the rails,
+    // then gate a's.
+    const EFPObserverTrain::Crossing* crossing = nullptr;
+    EVirtualObject* areas[2] = {nullptr, nullptr};
+    for (const EFPObserverTrain::Crossing& c : railway.mCrossings) {
+        auto* a = static_cast<EVirtualObject*>(S().FindVirtualObject(c.mArea[0]));
+        auto* b = static_cast<EVirtualObject*>(S().FindVirtualObject(c.mArea[1]));
+        if (c.IsComplete() && a && b && a->mBoxMin.x < -100 && a->mBoxMax.x > -100) {
+            crossing = &c;
+            areas[0] = a;
+            areas[1] = b;
+        }
+    }
+    ASSERT_NE(crossing, nullptr) << "no level crossing on the busy street";
+    ASSERT_GT(areas[1]->mBoxMin.y, areas[0]->mBoxMax.y) << "gate b's area is not north of the line";
+    // Its nose over the rails' edge, where the look-ahead of a car that met the lowered gate
+    // ahead stopped it.
+    const float y = areas[1]->mBoxMin.y + 50.0f;
+    auto* car = dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -100.0f, y));
+    ASSERT_NE(car, nullptr);
+    car->SetRotation(HeadingRotation(-1.5707963f));
+    ERouteFinder::Get().RefreshObject(car);
+    // The railway looks at its crossings every tenth tick; they begin to close with the car
+    // standing there.
+    for (int tick = 0; tick < 10; ++tick) railway.Update();
+    car->SetPathByNameW(u"traffic_car_ns_1", true, 0.0f);
+    ASSERT_NE(car->mPath, nullptr);
+    const int32_t carId = car->GetID();
+    bool crossed = false, closed = false, closedOnIt = false;
+    float trainAt = train->mPosition.x;
+    int step = 0;
+    for (; step < 900 && !(crossed && closed && trainAt > 600.0f); ++step) {
+        railway.Update();
+        Step();
+        auto* c = Actor::AsVehicle(S().FindObject(carId));
+        crossed |= !c || c->mBoxMax.y < areas[0]->mBoxMin.y;
+        closed = crossing->mClosed[0] && crossing->mClosed[1];
+        closedOnIt |= (crossing->mClosed[0] || crossing->mClosed[1]) && !crossed;
+        trainAt = train->mPosition.x;
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(crossed) << "the car stands at the rails";
+    EXPECT_TRUE(closed) << "the gates never closed";
+    EXPECT_FALSE(closedOnIt) << "a gate went down with the car between them";
+    EXPECT_GT(trainAt, 600.0f) << "the train waits before the crossing";
+    auto* c = Actor::AsVehicle(S().FindObject(carId));
+    EXPECT_TRUE(!c || !c->mWreck) << "the car was wrecked";
+}
+
 // The railway's train stands on its line, and the railway runs it: once the train cycle is
 // over it sets off along "train" from beyond the western edge, pulling its two coaches, and
 // the level crossings close before it.
