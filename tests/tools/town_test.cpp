@@ -2024,6 +2024,70 @@ TEST_F(TownMedia, ACarInTheGatesAreaAsTheyCloseClearsTheRailsBeforeTheTrain) {
     EXPECT_TRUE(!c || !c->mWreck) << "the car was wrecked";
 }
 
+// The train stops for what stands on its rails, and only for that: a car at the gate whose
+// nose reaches over the rails' edge, and a person lying dead by the line, his body over it,
+// are passed (as the crossing's car it would otherwise wait for as long as the car waits
+// for the gate, and for the body until the end of the game); a car right across the rails
+// holds it until it has gone.
+TEST_F(TownMedia, TheTrainStopsOnlyForWhatStandsOnItsRails) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    // The train's width: what it meets at its sides.
+    const float half = (train->mBoxMax.y - train->mBoxMin.y) / 2.0f;
+    ASSERT_GT(half, 40.0f);
+    // West of the middle crossing, out of its gates' way: a car parked across the line's
+    // northern edge, its nose over it and its middle beside it, and a body lying over the
+    // southern edge.
+    auto* car = dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -1200.0f, 0.0f));
+    ASSERT_NE(car, nullptr);
+    car->SetRotation(HeadingRotation(-1.5707963f));
+    const float carHalf = (car->mBoxMax.y - car->mBoxMin.y) / 2.0f;
+    car->SetPosition(-1200.0f, line + half + carHalf - 5.0f, TownLayout::kGround);
+    ERouteFinder::Get().RefreshObject(car);
+    auto* body =
+        Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", -800.0f, line - half));
+    ASSERT_NE(body, nullptr);
+    body->mLifeState = EPerson::kDead;
+    ERouteFinder::Get().RefreshObject(body);
+    // East of it, a car standing right across the rails, driven away after a while.
+    auto* across =
+        dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar02.q4p", 1200.0f, line));
+    ASSERT_NE(across, nullptr);
+    across->SetRotation(HeadingRotation(-1.5707963f));
+    ERouteFinder::Get().RefreshObject(across);
+    int step = 0;
+    for (; step < 900 && train->mPosition.x < 600.0f; ++step) {
+        railway.Update();
+        Step();
+    }
+    EXPECT_GE(train->mPosition.x, 600.0f) << "the train waits at " << train->mPosition.x;
+    // It waits for the car across the rails as long as it stands there.
+    for (int wait = 0; wait < 100; ++wait) {
+        railway.Update();
+        Step();
+    }
+    EXPECT_LT(train->mPosition.x, 1200.0f) << "the train ran through the car on its rails";
+    across->SetPosition(1200.0f, line + 1000.0f, TownLayout::kGround);
+    ERouteFinder::Get().RefreshObject(across);
+    for (; step < 1800 && train->mPosition.x < 2000.0f; ++step) {
+        railway.Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(train->mPosition.x, 2000.0f) << "the train never went on";
+    EXPECT_FALSE(car->mWreck) << "the car by the line was wrecked";
+}
+
 // The railway's train stands on its line, and the railway runs it: once the train cycle is
 // over it sets off along "train" from beyond the western edge, pulling its two coaches, and
 // the level crossings close before it.

@@ -112,6 +112,22 @@ bool MoveIsTrain(EGenericObject& o) {
     return name.GetLength() >= 5 && os::strnicmp(name.GetText(), "train", 5) == 0;
 }
 
+// What holds the train: only what stands on its rails, its middle within the train's
+// width, not what reaches over their edge from beside them (a car's nose at a gate, a
+// person by the line); and no person lying dead or thrown down on them, who will not get
+// off them again.
+bool MoveHoldsTrain(const EGenericObject& train, const EGenericObject& other, const VisVector_cl& at,
+                    const VisMatrix3x3_cl& rotation) {
+    if (other.mType == kActorPerson &&
+        (static_cast<const EPerson&>(other).mLifeState == EPerson::kDead || other.mPhysicsActive))
+        return false;
+    const auto* box = dynamic_cast<const ECollisionBox*>(ERouteFinder::Get().GetObjectShape(&train));
+    if (!box) return true;
+    const VisVector_cl side = rotation.GetColumn(1);
+    const float off = (other.mPosition.x - at.x) * side.x + (other.mPosition.y - at.y) * side.y;
+    return std::fabs(off) <= box->mBox.GetExtents().y;
+}
+
 // The distance one step covers at the speed (the tick factor of the game's step length).
 float MoveStepLength(float speed) {
     return (1000.0f / float(std::max(1, GetTicksPerSecond()))) * speed * EAction::GetTickLength();
@@ -546,11 +562,16 @@ int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatri
     ECollisionSet shapes;
     ERouteFinder::Get().FindCollisions(mOwner, position, rotation, shapes, 0, findpath::GetCollisionMargin());
     EVehicle* ownerVehicle = OwnerVehicle();
+    const bool train = ownerVehicle && MoveIsTrain(*ownerVehicle);
     int32_t result = 0;
     bool first = true;
     for (const MoveCollidedObject& entry : MoveCollidedObjects(shapes)) {
         EGenericObject* other = nullptr;
         if (!MoveStillThere(entry, other) || other == mOwner) continue;
+        // Passed by, not met: the train's own wrecking of what it hits is not asked for it.
+        if (train && other && (other->mType == kActorPerson || other->mType == kActorVehicle) &&
+            !MoveHoldsTrain(*mOwner, *other, position, rotation))
+            continue;
         if (first && verdict) {
             first = false;
             EMission* mission = GetRunningMission();
