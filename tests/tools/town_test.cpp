@@ -2059,11 +2059,12 @@ TEST_F(TownMedia, TheTrainStopsOnlyForWhatStandsOnItsRails) {
     ASSERT_NE(body, nullptr);
     body->mLifeState = EPerson::kDead;
     ERouteFinder::Get().RefreshObject(body);
-    // East of it, a car standing right across the rails, driven away after a while.
+    // East of it, a car waiting right across the rails, driven away after a while.
     auto* across =
         dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar02.q4p", 1200.0f, line));
     ASSERT_NE(across, nullptr);
     across->SetRotation(HeadingRotation(-1.5707963f));
+    across->PushActionWait(0, 1000.0f);
     ERouteFinder::Get().RefreshObject(across);
     int step = 0;
     for (; step < 900 && train->mPosition.x < 600.0f; ++step) {
@@ -2086,6 +2087,41 @@ TEST_F(TownMedia, TheTrainStopsOnlyForWhatStandsOnItsRails) {
     EScene::SetGameTimer(nullptr);
     EXPECT_GE(train->mPosition.x, 2000.0f) << "the train never went on";
     EXPECT_FALSE(car->mWreck) << "the car by the line was wrecked";
+}
+
+// A civil car left on the rails with nowhere to go (it lost its way there) would hold the
+// train, and with it every crossing's gates and the streets' queues behind them, for good:
+// the train runs into it, which wrecks it, and goes on.
+TEST_F(TownMedia, TheTrainRunsIntoACarLeftOnItsRails) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    auto* railway = new EFPObserverTrain(train, BLWString(u""), 0.0f);
+    freeplay.AddObserver(railway);
+    auto* left =
+        dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -1200.0f, line));
+    ASSERT_NE(left, nullptr);
+    left->SetRotation(HeadingRotation(-1.5707963f));
+    ERouteFinder::Get().RefreshObject(left);
+    ASSERT_FALSE(left->HasActions());
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 900 && train->mPosition.x < 600.0f; ++step) {
+        railway->Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(train->mPosition.x, 600.0f) << "the train waits at " << train->mPosition.x;
+    EXPECT_TRUE(left->mWreck) << "the train passed through the car";
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
 }
 
 // The railway's train stands on its line, and the railway runs it: once the train cycle is

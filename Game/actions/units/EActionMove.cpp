@@ -128,6 +128,14 @@ bool MoveHoldsTrain(const EGenericObject& train, const EGenericObject& other, co
     return std::fabs(off) <= box->mBox.GetExtents().y;
 }
 
+// A vehicle that will never leave the rails by itself: a wreck, or a civil car with
+// nothing to do and no way to follow (a unit the player parked there is his to move).
+bool MoveLeftOnRails(const EGenericObject& other) {
+    const EVehicle* vehicle = other.mType == kActorVehicle ? static_cast<const EVehicle*>(&other) : nullptr;
+    return vehicle && !vehicle->IsMoving() &&
+           (vehicle->mWreck || (vehicle->IsCivilVehicle() && !vehicle->mPath && !vehicle->HasActions()));
+}
+
 // The distance one step covers at the speed (the tick factor of the game's step length).
 float MoveStepLength(float speed) {
     return (1000.0f / float(std::max(1, GetTicksPerSecond()))) * speed * EAction::GetTickLength();
@@ -572,6 +580,9 @@ int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatri
         if (train && other && (other->mType == kActorPerson || other->mType == kActorVehicle) &&
             !MoveHoldsTrain(*mOwner, *other, position, rotation))
             continue;
+        // What was left on the rails is not waited for but run into: the train meets it
+        // only where it stands, and its railway wrecks it there.
+        if (train && step > 0 && other && MoveLeftOnRails(*other)) continue;
         if (first && verdict) {
             first = false;
             EMission* mission = GetRunningMission();
