@@ -2124,6 +2124,39 @@ TEST_F(TownMedia, TheTrainRunsIntoACarLeftOnItsRails) {
     SetRunningMission(nullptr);
 }
 
+// While the train comes, a walker at a level crossing waits there, but not on the rails:
+// one already on them walks on off them (held there, he would hold the train, and the
+// train him, for good).
+TEST_F(TownMedia, AWalkerHeldAtACrossingWaitsBesideTheRailsNotOnThem) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    // Crossing the busy street's crossing on foot, one on the rails and one short of them.
+    auto walker = [&](float y) {
+        auto* person = Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", 150.0f, y));
+        EXPECT_NE(person, nullptr);
+        if (person) person->PushActionMoveToCoords(0, 150.0f, line - 600.0f, TownLayout::kGround);
+        return person;
+    };
+    EPerson* onRails = walker(line + 20.0f);
+    EPerson* beside = walker(line + 200.0f);
+    ASSERT_TRUE(onRails && beside);
+    for (EPerson* person : {onRails, beside}) railway.OnTrigger("railtrigger_1", person);
+    auto doing = [](EPerson* person) {
+        const EAction* action = person->GetCurrentAction();
+        return std::string(action ? action->GetName() : "nothing");
+    };
+    EXPECT_EQ(doing(beside), "EActionNOP") << "the walker short of the rails walks on";
+    EXPECT_EQ(doing(onRails), "EActionMove") << "the walker on the rails is held there";
+}
+
 // The railway's train stands on its line, and the railway runs it: once the train cycle is
 // over it sets off along "train" from beyond the western edge, pulling its two coaches, and
 // the level crossings close before it.

@@ -8,6 +8,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
@@ -383,10 +384,28 @@ void EFPObserverTrain::OpenCrossing(int slot) {
     }
 }
 
+bool EFPObserverTrain::IsOnTheRails(const EGenericObject& object) const {
+    EScene* scene = GetScene();
+    const std::u16string name = u"train" + TrainLower(mSuffix);
+    auto* path = scene ? static_cast<EPath*>(scene->FindPathByNameW(name.c_str())) : nullptr;
+    const auto* shape =
+        dynamic_cast<const ECollisionBox*>(ERouteFinder::Get().GetObjectShape(GetWatchedObject()));
+    if (!path || !shape) return false;
+    VisVector_cl along;
+    int node = 0;
+    const VisVector_cl& at = object.mPosition;
+    const float off =
+        path->FindNearestPoint(VisVector_cl(at.x, at.y, at.z, 1.0f), EPath::kCentreLine, along, node);
+    return off <= shape->mBox.GetExtents().y + object.mRadius;
+}
+
 void EFPObserverTrain::OnTrigger(const char* triggerName, EGenericObject* object) {
     if (!triggerName || std::strncmp(triggerName, "railtrigger_", 12) != 0) return;
     EPerson* person = Actor::AsPerson(object);
     if (!person || person->IsControllable() || person->mLifeState != EPerson::kHealthy) return;
+    // One already on the rails walks on off them: held there, he would hold the train, and
+    // the train him.
+    if (IsOnTheRails(*person)) return;
     EAction* running = person->mActions ? person->mActions->GetFirst() : nullptr;
     if (!running || std::strcmp(running->GetName(), "EActionNOP") == 0) return;
     person->PushActionNOP(1);

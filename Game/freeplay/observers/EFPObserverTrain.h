@@ -78,6 +78,8 @@ private:
     // A vehicle other than the train's own cars stands in one of the crossing's gate areas
     // or on the ground between them.
     bool IsVehicleOnCrossing(const Crossing& crossing) const;
+    // The object stands on the train's way: within the train's width of its line.
+    bool IsOnTheRails(const EGenericObject& object) const;
 };
 
 namespace fpobservers {
