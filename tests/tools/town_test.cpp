@@ -2157,6 +2157,36 @@ TEST_F(TownMedia, AWalkerHeldAtACrossingWaitsBesideTheRailsNotOnThem) {
     EXPECT_EQ(doing(onRails), "EActionMove") << "the walker on the rails is held there";
 }
 
+// A passer-by left standing on the rails with nothing to do steps off them before the train,
+// which then goes on: it would otherwise wait for him, every crossing's gates down, for good.
+TEST_F(TownMedia, APasserByStandingOnTheRailsStepsOffThemForTheTrain) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    auto* person =
+        Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", -1200.0f, line + 10.0f));
+    ASSERT_NE(person, nullptr);
+    ASSERT_FALSE(person->HasActions());
+    for (int step = 0; step < 900 && train->mPosition.x < 600.0f; ++step) {
+        railway.Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(train->mPosition.x, 600.0f) << "the train waits at " << train->mPosition.x;
+    EXPECT_EQ(person->mLifeState, EPerson::kHealthy);
+    EXPECT_GT(std::fabs(person->mPosition.y - line), (train->mBoxMax.y - train->mBoxMin.y) / 2.0f)
+        << "he stands on the rails";
+}
+
 // The railway's train stands on its line, and the railway runs it: once the train cycle is
 // over it sets off along "train" from beyond the western edge, pulling its two coaches, and
 // the level crossings close before it.
