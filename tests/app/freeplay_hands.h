@@ -778,15 +778,21 @@ inline ::testing::AssertionResult SendAwaitingTo(const VisVector_cl& to) {
     if (!game) return ::testing::AssertionFailure() << "no running game";
     std::string why;
     float x = 0.0f, y = 0.0f;
-    if (!AimAtPlace(to, x, y, why, true))
-        return ::testing::AssertionFailure()
-               << "the point " << int(to.x) << " " << int(to.y) << " cannot be clicked: " << why;
-    Trace("send to " + std::to_string(int(to.x)) + " " + std::to_string(int(to.y)) + ": " + RayText(x, y));
-    if (!Hands().Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
-    if (game->IsWaitingForTarget() || !game->GetOrderStack().GetAwaiting().empty())
-        return ::testing::AssertionFailure()
-               << "the click on the point " << RayText(x, y) << " left the order waiting";
-    return ::testing::AssertionSuccess();
+    // A window that comes up over the point as the pointer gets there (the noon notice of
+    // the day's money) takes the click: the player aims again, clear of it.
+    for (int aim = 0; aim < 3; ++aim) {
+        if (!AimAtPlace(to, x, y, why, true))
+            return ::testing::AssertionFailure()
+                   << "the point " << int(to.x) << " " << int(to.y) << " cannot be clicked: " << why;
+        Trace("send to " + std::to_string(int(to.x)) + " " + std::to_string(int(to.y)) + ": " +
+              RayText(x, y));
+        if (!Hands().Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
+        if (!game->IsWaitingForTarget() && game->GetOrderStack().GetAwaiting().empty())
+            return ::testing::AssertionSuccess();
+        if (!playerinput::OverInterface(x, y)) break;
+    }
+    return ::testing::AssertionFailure()
+           << "the click on the point " << RayText(x, y) << " left the order waiting";
 }
 
 } // namespace freeplaytest

@@ -1958,6 +1958,235 @@ TEST_P(TownMaps, NothingButTheTrainStandsOnTheRailway) {
     EXPECT_GT(checked, 0);
 }
 
+// A car that stands in a gate's area as the crossing closes, nose to the rails (its queue
+// stopped it there), clears the rails when it drives on: the gate behind it stays open
+// while it stands there and the one ahead is not lowered in its face; the crossing closes
+// once it is over, and the train passes. A car that stops in the area, unable to go on or
+// back, would otherwise keep its own gate open and wait for the one ahead, and the train
+// wait for it, for good.
+TEST_F(TownMedia, ACarInTheGatesAreaAsTheyCloseClearsTheRailsBeforeTheTrain) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    // The crossing of the busy street through the middle: its cars come from the north
+    // (+y) in the lane west of the middle and meet gate b's area first, then the rails,
+    // then gate a's.
+    const EFPObserverTrain::Crossing* crossing = nullptr;
+    EVirtualObject* areas[2] = {nullptr, nullptr};
+    for (const EFPObserverTrain::Crossing& c : railway.mCrossings) {
+        auto* a = static_cast<EVirtualObject*>(S().FindVirtualObject(c.mArea[0]));
+        auto* b = static_cast<EVirtualObject*>(S().FindVirtualObject(c.mArea[1]));
+        if (c.IsComplete() && a && b && a->mBoxMin.x < -100 && a->mBoxMax.x > -100) {
+            crossing = &c;
+            areas[0] = a;
+            areas[1] = b;
+        }
+    }
+    ASSERT_NE(crossing, nullptr) << "no level crossing on the busy street";
+    ASSERT_GT(areas[1]->mBoxMin.y, areas[0]->mBoxMax.y) << "gate b's area is not north of the line";
+    // Its nose over the rails' edge, where the look-ahead of a car that met the lowered gate
+    // ahead stopped it.
+    const float y = areas[1]->mBoxMin.y + 50.0f;
+    auto* car = dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -100.0f, y));
+    ASSERT_NE(car, nullptr);
+    car->SetRotation(HeadingRotation(-1.5707963f));
+    ERouteFinder::Get().RefreshObject(car);
+    // The railway looks at its crossings every tenth tick; they begin to close with the car
+    // standing there.
+    for (int tick = 0; tick < 10; ++tick) railway.Update();
+    car->SetPathByNameW(u"traffic_car_ns_1", true, 0.0f);
+    ASSERT_NE(car->mPath, nullptr);
+    const int32_t carId = car->GetID();
+    bool crossed = false, closed = false, closedOnIt = false;
+    float trainAt = train->mPosition.x;
+    int step = 0;
+    for (; step < 900 && !(crossed && closed && trainAt > 600.0f); ++step) {
+        railway.Update();
+        Step();
+        auto* c = Actor::AsVehicle(S().FindObject(carId));
+        crossed |= !c || c->mBoxMax.y < areas[0]->mBoxMin.y;
+        closed = crossing->mClosed[0] && crossing->mClosed[1];
+        closedOnIt |= (crossing->mClosed[0] || crossing->mClosed[1]) && !crossed;
+        trainAt = train->mPosition.x;
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(crossed) << "the car stands at the rails";
+    EXPECT_TRUE(closed) << "the gates never closed";
+    EXPECT_FALSE(closedOnIt) << "a gate went down with the car between them";
+    EXPECT_GT(trainAt, 600.0f) << "the train waits before the crossing";
+    auto* c = Actor::AsVehicle(S().FindObject(carId));
+    EXPECT_TRUE(!c || !c->mWreck) << "the car was wrecked";
+}
+
+// The train stops for what stands on its rails, and only for that: a car at the gate whose
+// nose reaches over the rails' edge, and a person lying dead by the line, his body over it,
+// are passed (as the crossing's car it would otherwise wait for as long as the car waits
+// for the gate, and for the body until the end of the game); a car right across the rails
+// holds it until it has gone.
+TEST_F(TownMedia, TheTrainStopsOnlyForWhatStandsOnItsRails) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    // The train's width: what it meets at its sides.
+    const float half = (train->mBoxMax.y - train->mBoxMin.y) / 2.0f;
+    ASSERT_GT(half, 40.0f);
+    // West of the middle crossing, out of its gates' way: a car parked across the line's
+    // northern edge, its nose over it and its middle beside it, and a body lying over the
+    // southern edge.
+    auto* car = dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -1200.0f, 0.0f));
+    ASSERT_NE(car, nullptr);
+    car->SetRotation(HeadingRotation(-1.5707963f));
+    const float carHalf = (car->mBoxMax.y - car->mBoxMin.y) / 2.0f;
+    car->SetPosition(-1200.0f, line + half + carHalf - 5.0f, TownLayout::kGround);
+    ERouteFinder::Get().RefreshObject(car);
+    auto* body =
+        Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", -800.0f, line - half));
+    ASSERT_NE(body, nullptr);
+    body->mLifeState = EPerson::kDead;
+    ERouteFinder::Get().RefreshObject(body);
+    // East of it, a car waiting right across the rails, driven away after a while.
+    auto* across =
+        dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar02.q4p", 1200.0f, line));
+    ASSERT_NE(across, nullptr);
+    across->SetRotation(HeadingRotation(-1.5707963f));
+    across->PushActionWait(0, 1000.0f);
+    ERouteFinder::Get().RefreshObject(across);
+    int step = 0;
+    for (; step < 900 && train->mPosition.x < 600.0f; ++step) {
+        railway.Update();
+        Step();
+    }
+    EXPECT_GE(train->mPosition.x, 600.0f) << "the train waits at " << train->mPosition.x;
+    // It waits for the car across the rails as long as it stands there.
+    for (int wait = 0; wait < 100; ++wait) {
+        railway.Update();
+        Step();
+    }
+    EXPECT_LT(train->mPosition.x, 1200.0f) << "the train ran through the car on its rails";
+    across->SetPosition(1200.0f, line + 1000.0f, TownLayout::kGround);
+    ERouteFinder::Get().RefreshObject(across);
+    for (; step < 1800 && train->mPosition.x < 2000.0f; ++step) {
+        railway.Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(train->mPosition.x, 2000.0f) << "the train never went on";
+    EXPECT_FALSE(car->mWreck) << "the car by the line was wrecked";
+}
+
+// A civil car left on the rails with nowhere to go (it lost its way there) would hold the
+// train, and with it every crossing's gates and the streets' queues behind them, for good:
+// the train runs into it, which wrecks it, and goes on.
+TEST_F(TownMedia, TheTrainRunsIntoACarLeftOnItsRails) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    auto* railway = new EFPObserverTrain(train, BLWString(u""), 0.0f);
+    freeplay.AddObserver(railway);
+    auto* left =
+        dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -1200.0f, line));
+    ASSERT_NE(left, nullptr);
+    left->SetRotation(HeadingRotation(-1.5707963f));
+    ERouteFinder::Get().RefreshObject(left);
+    ASSERT_FALSE(left->HasActions());
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 900 && train->mPosition.x < 600.0f; ++step) {
+        railway->Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(train->mPosition.x, 600.0f) << "the train waits at " << train->mPosition.x;
+    EXPECT_TRUE(left->mWreck) << "the train passed through the car";
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// While the train comes, a walker at a level crossing waits there, but not on the rails:
+// one already on them walks on off them (held there, he would hold the train, and the
+// train him, for good).
+TEST_F(TownMedia, AWalkerHeldAtACrossingWaitsBesideTheRailsNotOnThem) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    // Crossing the busy street's crossing on foot, one on the rails and one short of them.
+    auto walker = [&](float y) {
+        auto* person = Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", 150.0f, y));
+        EXPECT_NE(person, nullptr);
+        if (person) person->PushActionMoveToCoords(0, 150.0f, line - 600.0f, TownLayout::kGround);
+        return person;
+    };
+    EPerson* onRails = walker(line + 20.0f);
+    EPerson* beside = walker(line + 200.0f);
+    ASSERT_TRUE(onRails && beside);
+    for (EPerson* person : {onRails, beside}) railway.OnTrigger("railtrigger_1", person);
+    auto doing = [](EPerson* person) {
+        const EAction* action = person->GetCurrentAction();
+        return std::string(action ? action->GetName() : "nothing");
+    };
+    EXPECT_EQ(doing(beside), "EActionNOP") << "the walker short of the rails walks on";
+    EXPECT_EQ(doing(onRails), "EActionMove") << "the walker on the rails is held there";
+}
+
+// A passer-by left standing on the rails with nothing to do steps off them before the train,
+// which then goes on: it would otherwise wait for him, every crossing's gates down, for good.
+TEST_F(TownMedia, APasserByStandingOnTheRailsStepsOffThemForTheTrain) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    float line = 0.0f;
+    for (const TownPath& p : T().paths)
+        if (p.name == "train") line = p.points.front().second;
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    auto* person =
+        Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", -1200.0f, line + 10.0f));
+    ASSERT_NE(person, nullptr);
+    ASSERT_FALSE(person->HasActions());
+    for (int step = 0; step < 900 && train->mPosition.x < 600.0f; ++step) {
+        railway.Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(train->mPosition.x, 600.0f) << "the train waits at " << train->mPosition.x;
+    EXPECT_EQ(person->mLifeState, EPerson::kHealthy);
+    EXPECT_GT(std::fabs(person->mPosition.y - line), (train->mBoxMax.y - train->mBoxMin.y) / 2.0f)
+        << "he stands on the rails";
+}
+
 // The railway's train stands on its line, and the railway runs it: once the train cycle is
 // over it sets off along "train" from beyond the western edge, pulling its two coaches, and
 // the level crossings close before it.

@@ -112,6 +112,60 @@ bool MoveIsTrain(EGenericObject& o) {
     return name.GetLength() >= 5 && os::strnicmp(name.GetText(), "train", 5) == 0;
 }
 
+// What holds the train: only what stands on its rails, its middle within the train's
+// width, not what reaches over their edge from beside them (a car's nose at a gate, a
+// person by the line); and no person lying dead or thrown down on them, who will not get
+// off them again.
+// Half the train's width (0 without its shape).
+float MoveTrainHalfWidth(const EGenericObject& train) {
+    const auto* box = dynamic_cast<const ECollisionBox*>(ERouteFinder::Get().GetObjectShape(&train));
+    return box ? box->mBox.GetExtents().y : 0.0f;
+}
+
+// How far sideways of the train's line at the placement the object's middle lies.
+float MoveOffTrainLine(const EGenericObject& other, const VisVector_cl& at, const VisMatrix3x3_cl& rotation) {
+    const VisVector_cl side = rotation.GetColumn(1);
+    return (other.mPosition.x - at.x) * side.x + (other.mPosition.y - at.y) * side.y;
+}
+
+bool MoveHoldsTrain(const EGenericObject& train, const EGenericObject& other, const VisVector_cl& at,
+                    const VisMatrix3x3_cl& rotation) {
+    if (other.mType == kActorPerson &&
+        (static_cast<const EPerson&>(other).mLifeState == EPerson::kDead || other.mPhysicsActive))
+        return false;
+    const float half = MoveTrainHalfWidth(train);
+    return half <= 0.0f || std::fabs(MoveOffTrainLine(other, at, rotation)) <= half;
+}
+
+// A passer-by standing on the rails before the train steps off them to the side he is on,
+// as he would at its horn; one who walks on clears them by himself.
+void MoveOffTheRails(const EGenericObject& train, EPerson& person, const VisVector_cl& at,
+                     const VisMatrix3x3_cl& rotation) {
+    if (person.IsMoving() || !person.CanStepAside()) return;
+    const float off = MoveOffTrainLine(person, at, rotation);
+    const VisVector_cl side = rotation.GetColumn(1);
+    const VisVector_cl& p = person.mPosition;
+    // The nearer side first, just off the rails, a little farther where something stands
+    // there (a house by the line), then the other side.
+    const float own = off < 0.0f ? -1.0f : 1.0f;
+    for (const float sign : {own, -own})
+        for (const float clear : {20.0f, 60.0f}) {
+            const float by = sign * (MoveTrainHalfWidth(train) + person.mRadius + clear) - off;
+            const VisVector_cl to(p.x + side.x * by, p.y + side.y * by, p.z, 1.0f);
+            if (ERouteFinder::Get().HasCollision(&person, to, person.mRotation, 0, 10.0f)) continue;
+            person.PushActionMoveToCoords(kPushInterrupt, to.x, to.y, to.z);
+            return;
+        }
+}
+
+// A vehicle that will never leave the rails by itself: a wreck, or a civil car with
+// nothing to do and no way to follow (a unit the player parked there is his to move).
+bool MoveLeftOnRails(const EGenericObject& other) {
+    const EVehicle* vehicle = other.mType == kActorVehicle ? static_cast<const EVehicle*>(&other) : nullptr;
+    return vehicle && !vehicle->IsMoving() &&
+           (vehicle->mWreck || (vehicle->IsCivilVehicle() && !vehicle->mPath && !vehicle->HasActions()));
+}
+
 // The distance one step covers at the speed (the tick factor of the game's step length).
 float MoveStepLength(float speed) {
     return (1000.0f / float(std::max(1, GetTicksPerSecond()))) * speed * EAction::GetTickLength();
@@ -546,11 +600,21 @@ int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatri
     ECollisionSet shapes;
     ERouteFinder::Get().FindCollisions(mOwner, position, rotation, shapes, 0, findpath::GetCollisionMargin());
     EVehicle* ownerVehicle = OwnerVehicle();
+    const bool train = ownerVehicle && MoveIsTrain(*ownerVehicle);
     int32_t result = 0;
     bool first = true;
     for (const MoveCollidedObject& entry : MoveCollidedObjects(shapes)) {
         EGenericObject* other = nullptr;
         if (!MoveStillThere(entry, other) || other == mOwner) continue;
+        // Passed by, not met: the train's own wrecking of what it hits is not asked for it.
+        if (train && other && (other->mType == kActorPerson || other->mType == kActorVehicle) &&
+            !MoveHoldsTrain(*mOwner, *other, position, rotation))
+            continue;
+        // What was left on the rails is not waited for but run into: the train meets it
+        // only where it stands, and its railway wrecks it there.
+        if (train && step > 0 && other && MoveLeftOnRails(*other)) continue;
+        if (train && other && other->mType == kActorPerson)
+            MoveOffTheRails(*mOwner, static_cast<EPerson&>(*other), position, rotation);
         if (first && verdict) {
             first = false;
             EMission* mission = GetRunningMission();

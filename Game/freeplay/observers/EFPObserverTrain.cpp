@@ -8,7 +8,11 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergeometry.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/areatest.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
@@ -59,6 +63,31 @@ void TrainPlay(const char16_t* file, const EGenericObject* at) {
         ESoundPlayer::PlaySample3d(BLWString(file), at->mPosition.x, at->mPosition.y, at->mPosition.z, false);
 }
 
+// The ground between a crossing's two gate areas and the areas themselves: the hull of
+// their outlines (of their boxes' corners where the outlines have more points than the
+// hull takes).
+bool TrainCrossingGround(const EVirtualObject& a, const EVirtualObject& b, EPolygon& ground) {
+    VisVector_cl points[8];
+    int count = 0;
+    const bool outlines = a.mPolygon.GetPointCount() + b.mPolygon.GetPointCount() <= 8;
+    for (const EVirtualObject* area : {&a, &b}) {
+        if (outlines) {
+            for (auto* node = area->mPolygon.mPointList.GetHead(); node; node = node->next)
+                points[count++] = VisVector_cl(node->value->x, node->value->y, 0.0f);
+            continue;
+        }
+        for (int corner = 0; corner < 4; ++corner)
+            points[count++] = VisVector_cl(corner & 1 ? area->mBoxMax.x : area->mBoxMin.x,
+                                           corner & 2 ? area->mBoxMax.y : area->mBoxMin.y, 0.0f);
+    }
+    VisVector_cl hull[8];
+    const int corners = router::ConvexHull2D(points, count, hull);
+    if (corners < 3) return false;
+    for (int i = 0; i < corners; ++i) ground.AddPoint(hull[i].x, hull[i].y, 0.0f, false);
+    ground.SetClosed(true);
+    return true;
+}
+
 int TrainTicksPerSecond() {
     const int tps = GetTicksPerSecond();
     return tps > 0 ? tps : 20;
@@ -80,6 +109,20 @@ EFPObserverTrain::EFPObserverTrain(EVehicle* lead, const BLWString& suffix, floa
 EGenericObject* EFPObserverTrain::Object(int32_t id) const {
     EScene* scene = GetScene();
     return scene && id != 0 ? scene->FindObject(id) : nullptr;
+}
+
+bool EFPObserverTrain::IsVehicleOnCrossing(const Crossing& crossing) const {
+    EScene* scene = GetScene();
+    auto* a = scene ? static_cast<EVirtualObject*>(scene->FindVirtualObject(crossing.mArea[0])) : nullptr;
+    auto* b = scene ? static_cast<EVirtualObject*>(scene->FindVirtualObject(crossing.mArea[1])) : nullptr;
+    EPolygon ground;
+    if (!a || !b || !TrainCrossingGround(*a, *b, ground)) return false;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+        EVehicle* vehicle = Actor::AsVehicle(n->GetValue());
+        if (vehicle && !vehicle->mHidden && !IsCar(vehicle) && IsActorInArea(ground, *a, *vehicle))
+            return true;
+    }
+    return false;
 }
 
 EGenericObject* EFPObserverTrain::Find(int slot, int32_t (Crossing::*member)[2], int side) const {
@@ -237,6 +280,12 @@ void EFPObserverTrain::Step() {
     if (!mClosing || mTickCounter % 10 != 0) return;
     for (Crossing& c : mCrossings) {
         if (!c.IsComplete()) continue;
+        // The two gates go down together, once nobody stands under either and no vehicle
+        // is between them: a vehicle there drives on over the rails, and a gate lowered
+        // ahead of it would leave it standing by the rails, its own gate held open and the
+        // train waiting for it.
+        bool held = false;
+        EVirtualObject* areas[2] = {nullptr, nullptr};
         for (int side = 0; side < 2; ++side) {
             if (c.mClosed[side]) continue;
             EGenericObject* light = Object(c.mLight[side]);
@@ -247,12 +296,16 @@ void EFPObserverTrain::Step() {
             if (light) light->SetTrafficLightsEnabled(3);
             auto* area = static_cast<EVirtualObject*>(scene->FindVirtualObject(c.mArea[side]));
             if (!area) continue;
+            areas[side] = area;
             area->Refresh(kActorObject | kActorVehicle | kActorPerson);
-            bool occupied = false;
             for (Actor* inside : area->mInside)
                 if (inside && (inside->GetType() == kActorVehicle || inside->GetType() == kActorPerson))
-                    occupied = true;
-            if (occupied) continue;
+                    held = true;
+        }
+        if (held || ((areas[0] || areas[1]) && IsVehicleOnCrossing(c))) continue;
+        for (int side = 0; side < 2; ++side) {
+            EVirtualObject* area = areas[side];
+            if (!area) continue;
             EGenericObject* gate = Object(c.mGate[side]);
             if (gate) gate->PlayAnimation(BLString("Close"), false, true, false);
             area->SetTerrainType("Barricade");
@@ -331,10 +384,28 @@ void EFPObserverTrain::OpenCrossing(int slot) {
     }
 }
 
+bool EFPObserverTrain::IsOnTheRails(const EGenericObject& object) const {
+    EScene* scene = GetScene();
+    const std::u16string name = u"train" + TrainLower(mSuffix);
+    auto* path = scene ? static_cast<EPath*>(scene->FindPathByNameW(name.c_str())) : nullptr;
+    const auto* shape =
+        dynamic_cast<const ECollisionBox*>(ERouteFinder::Get().GetObjectShape(GetWatchedObject()));
+    if (!path || !shape) return false;
+    VisVector_cl along;
+    int node = 0;
+    const VisVector_cl& at = object.mPosition;
+    const float off =
+        path->FindNearestPoint(VisVector_cl(at.x, at.y, at.z, 1.0f), EPath::kCentreLine, along, node);
+    return off <= shape->mBox.GetExtents().y + object.mRadius;
+}
+
 void EFPObserverTrain::OnTrigger(const char* triggerName, EGenericObject* object) {
     if (!triggerName || std::strncmp(triggerName, "railtrigger_", 12) != 0) return;
     EPerson* person = Actor::AsPerson(object);
     if (!person || person->IsControllable() || person->mLifeState != EPerson::kHealthy) return;
+    // One already on the rails walks on off them: held there, he would hold the train, and
+    // the train him.
+    if (IsOnTheRails(*person)) return;
     EAction* running = person->mActions ? person->mActions->GetFirst() : nullptr;
     if (!running || std::strcmp(running->GetName(), "EActionNOP") == 0) return;
     person->PushActionNOP(1);

@@ -75,6 +75,11 @@ private:
     EGenericObject* Find(int slot, int32_t (Crossing::*member)[2], int side) const;
     EGenericObject* Object(int32_t id) const;
     bool IsCar(const EGenericObject* object) const;
+    // A vehicle other than the train's own cars stands in one of the crossing's gate areas
+    // or on the ground between them.
+    bool IsVehicleOnCrossing(const Crossing& crossing) const;
+    // The object stands on the train's way: within the train's width of its line.
+    bool IsOnTheRails(const EGenericObject& object) const;
 };
 
 namespace fpobservers {
