@@ -418,8 +418,12 @@ void EActionFindPath::PreparePointTarget() {
                 mGroupStreetTarget->SetAllTolerances(400.0f);
             }
             mTargetPosition = FormationPosition(mTargetPosition, radius, 2, false);
+        } else if (VisVector_cl p = mTargetPosition;
+                   vehicle && terrain != 5 && terrain != 6 &&
+                   (FindVehicleSpot(p, radius / 3.0f) || FindVehicleSpot(p, radius))) {
+            mTargetPosition = p;
         } else {
-            VisVector_cl p = mTargetPosition;
+            p = mTargetPosition;
             if (router.FindFreePositionNear(mOwner, p, radius / 3.0f, 2)) {
                 mTargetPosition = p;
             } else {
@@ -430,6 +434,63 @@ void EActionFindPath::PreparePointTarget() {
     }
     mSearchTarget = PointTarget(mTargetPosition, mUseHeading, mHeading);
     if (vehicle) mSearchTarget->SetAllTolerances(returning ? 250000.0f : 2500.0f);
+}
+
+float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
+    const VisVector_cl& from = mOwner->GetLogicalPosition();
+    float dx = 0.0f, dy = 0.0f;
+    Direction2D(from, point, dx, dy);
+    // On a street the vehicle stands along it, facing the way it comes.
+    const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets);
+    float best = std::numeric_limits<float>::infinity();
+    const ERouterStreetSegment* nearest = nullptr;
+    for (const ERouterStreetSegment& piece : graph.GetPieces()) {
+        const VisVector_cl along = piece.mEnd - piece.mStart;
+        const float length2 = along.x * along.x + along.y * along.y;
+        if (!(length2 > 0.0f)) continue;
+        const float t = std::clamp(
+            ((point.x - piece.mStart.x) * along.x + (point.y - piece.mStart.y) * along.y) / length2, 0.0f,
+            1.0f);
+        const float distance = Length2D(piece.mStart + along * t - point);
+        // The carriageway reaches the width beyond the lane on either side of the centre line.
+        if (distance <= 2.0f * piece.mWidth && distance < best) best = distance, nearest = &piece;
+    }
+    if (nearest) {
+        float sx = 0.0f, sy = 0.0f;
+        Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
+        if (sx * dx + sy * dy < 0.0f) sx = -sx, sy = -sy;
+        return std::atan2(sy, sx);
+    }
+    return std::atan2(dy, dx);
+}
+
+bool EActionFindPath::FindVehicleSpot(VisVector_cl& point, float step) {
+    // A road vehicle's circle reaches as far as its corners on every side: one as long as a
+    // transporter meets the houses from the middle of any street, and a crane's meets a car
+    // in the lane beside it. The vehicle's own boxes, turned as it will stand there, are
+    // tried instead: the wanted point first, then the lattice around it along and across
+    // that heading, nearest first.
+    static constexpr int kPairs[25][2] = {{0, 0},   {0, -1}, {0, 1},  {-1, 0},  {1, 0},  {-1, -1}, {1, -1},
+                                          {-1, 1},  {1, 1},  {0, -2}, {0, 2},   {-2, 0}, {2, 0},   {-1, -2},
+                                          {1, -2},  {-1, 2}, {1, 2},  {-2, -1}, {-2, 1}, {2, -1},  {2, 1},
+                                          {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+    const float heading = ArrivalHeading(point);
+    const VisVector_cl d(std::cos(heading), std::sin(heading), 0.0f, 0.0f);
+    const VisVector_cl n(d.y, -d.x, 0.0f, 0.0f);
+    ERouteFinder& router = ERouteFinder::Get();
+    for (const auto& [f, l] : kPairs) {
+        VisVector_cl c = point + (d * float(f) + n * float(l)) * (step / 2.0f);
+        if (f != 0 || l != 0) c = OnFloor(c, 150.0f);
+        c.w = 1.0f;
+        VisMatrix3x3_cl rotation = HeadingRotation(heading);
+        VisVector_cl placed = c;
+        mOwner->ApplyPlacement(placed, rotation);
+        if (!router.HasCollision(mOwner, placed, rotation, ERouterGrid::kIgnoreMoving, 8.0f)) {
+            point = c;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- searches ----

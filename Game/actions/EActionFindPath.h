@@ -202,6 +202,8 @@ private:
     bool PrepareTarget();
     bool PrepareObjectTarget();
     void PreparePointTarget();
+    float ArrivalHeading(const VisVector_cl& point) const;
+    bool FindVehicleSpot(VisVector_cl& point, float step);
     void StartLocal();
     void StartStreet();
     int32_t PollInto(ERouterPath& path);
