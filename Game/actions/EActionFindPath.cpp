@@ -418,18 +418,24 @@ void EActionFindPath::PreparePointTarget() {
                 mGroupStreetTarget->SetAllTolerances(400.0f);
             }
             mTargetPosition = FormationPosition(mTargetPosition, radius, 2, false);
-        } else if (VisVector_cl p = mTargetPosition;
-                   vehicle && terrain != 5 && terrain != 6 &&
-                   (FindVehicleSpot(p, radius / 3.0f) || FindVehicleSpot(p, radius))) {
-            mTargetPosition = p;
         } else {
-            p = mTargetPosition;
+            const VisVector_cl wanted = mTargetPosition;
+            VisVector_cl p = wanted;
             if (router.FindFreePositionNear(mOwner, p, radius / 3.0f, 2)) {
                 mTargetPosition = p;
             } else {
-                p = mTargetPosition;
+                p = wanted;
                 if (router.FindFreePositionNear(mOwner, p, radius, 2)) mTargetPosition = p;
             }
+            // Where its circle took a road vehicle off the player's place, its own boxes
+            // may fit nearer. Where the circle found no place at all the place stays as it
+            // is (the way there brings the vehicle as near as it gets), as it does for the
+            // places actions choose.
+            const bool moved = mTargetPosition.x != wanted.x || mTargetPosition.y != wanted.y;
+            p = wanted;
+            if (moved && vehicle && (mInitFlags & kFitOwnBoxes) && terrain != 5 && terrain != 6 &&
+                (FindVehicleSpot(p, radius / 3.0f) || FindVehicleSpot(p, radius)))
+                mTargetPosition = p;
         }
     }
     mSearchTarget = PointTarget(mTargetPosition, mUseHeading, mHeading);
@@ -503,7 +509,7 @@ void EActionFindPath::StartLocal() {
 void EActionFindPath::StartStreet() {
     ERouteFinder::Get().StartStreetSearch(
         mOwner, mOwner->GetLogicalPosition(), mOwner->GetRotation(), mSearchTarget.get(), mSearchFlags,
-        mWaterStreets ? ERouteFinder::kWaterStreets : ERouteFinder::kCarStreets, 0);
+        mWaterStreets ? ERouteFinder::kWaterStreets : ERouteFinder::kCarStreets, 0, mClosures);
 }
 
 void EActionFindPath::StartSearch() {

@@ -516,8 +516,6 @@ TEST_F(FindPathTest, PointTargetsLookForAFreeSpotInAThirdOfTheRadiusFirst) {
         float radius;
     } cases[] = {{"person", -1, 75.0f}, {"car", 0, 300.0f}, {"boat", 5, 150.0f}, {"ship", 6, 800.0f}};
     int id = 1;
-    // A vehicle's own boxes fit nowhere here: it falls back on the search by its circle.
-    router->collision = [](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t) { return true; };
     for (const Case& c : cases) {
         router->nearRadii.clear();
         router->freeNear = [](Actor*, VisVector_cl&, float) { return false; };
@@ -549,9 +547,7 @@ TEST_F(FindPathTest, AVehicleReturningToBaseKeepsTheExactPointWithAWideTolerance
     EXPECT_FLOAT_EQ(target->mPosition.x, 1000.0f);
     EXPECT_FLOAT_EQ(target->mTolerance, 250000.0f);
     v->ClearActions();
-    // Also crossing a bridge: the usual free spot and tolerance (found by the circle where
-    // the vehicle's boxes fit nowhere).
-    router->collision = [](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t) { return true; };
+    // Also crossing a bridge: the usual free spot and tolerance.
     v->GetActionList()->Push(kPushAppend, new NamedAction("EActionReturnToBase"));
     v->GetActionList()->Push(kPushAppend, new NamedAction("EActionCrossBridge"));
     a = v->PushActionFindPathToPoint(kPushRunFirst, 1000.0f, 0.0f, 0.0f);

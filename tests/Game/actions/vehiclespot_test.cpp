@@ -5,6 +5,7 @@
 
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionTurnTo.h"
+#include "Game/objects/EActionList.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -40,7 +42,7 @@ protected:
         ERouteFinder::Get().Clear();
         scene = std::make_unique<scenetest::ScopedScene>();
         // The street along x, its lanes 100 either side of the centre line, the kerbs at
-        // 200 and the houses' fronts at 350.
+        // 200 and the houses' fronts at 550, behind the sidewalks and front gardens.
         auto* street = new EStreet();
         street->mStreetType = EStreet::kCarStreet;
         for (float x : {-3000.0f, 3000.0f}) street->mPoints.AddPoint(SpotV(x, 0), false);
@@ -54,7 +56,7 @@ protected:
             houses->mPrototype = Box(3000, 50, 300);
             houses->mPhysicsActive = false;
             houses->mPhysicsSettled = true;
-            houses->SetTransform(SpotV(0, side * 400), VisMatrix3x3_cl());
+            houses->SetTransform(SpotV(0, side * 600), VisMatrix3x3_cl());
             (*scene)->AddActor(houses, false);
         }
     }
@@ -94,32 +96,53 @@ protected:
 };
 
 TEST_F(VehicleSpotTest, AVehicleSentToAStreetSpotIsSentWhereItFitsWithinItsReach) {
+    // The long ones' circles reach the houses from any place by the car: they find no place
+    // by their circle and keep the spot itself (the way there brings them as near as the
+    // car lets them).
     struct Size {
         const char* what;
         float hx, hy;
-    } sizes[] = {{"car", 125, 63},
-                 {"fire engine", 220, 92},
-                 {"crane", 217, 96},
-                 {"bridge layer", 412, 120},
-                 {"loader transporter", 435, 120}};
+        bool circleFitsOnTheStreet;
+    } sizes[] = {{"car", 125, 63, true},
+                 {"fire engine", 220, 92, true},
+                 {"crane", 217, 96, true},
+                 {"bridge layer", 412, 120, false},
+                 {"loader transporter", 435, 120, false}};
     for (bool carBeside : {false, true}) {
         // The car waits in the westbound lane by the spot.
         EVehicle* parked = carBeside ? Vehicle(125, 63, SpotV(0, 100), 3.14159265f) : nullptr;
         for (const Size& s : sizes) {
-            const char* where = carBeside ? " beside a car" : " on a free street";
+            const std::string what =
+                std::string(s.what) + (carBeside ? " beside a car" : " on a free street");
             EVehicle* v = Vehicle(s.hx, s.hy, SpotV(-1200, -100), 0.0f);
-            EActionFindPath* move = v->PushActionFindPathToPoint(0, 0.0f, 0.0f, 0.0f);
-            ASSERT_NE(move, nullptr) << s.what;
+            // Sent as the player sends it, by a click on the street.
+            v->MoveToPlace(0, SpotV(0, 0));
+            auto* move = dynamic_cast<EActionFindPath*>(v->GetActionList()->GetFirst());
+            ASSERT_NE(move, nullptr) << what;
             v->Update();
-            ASSERT_NE(move->mSearchTarget, nullptr) << s.what;
+            ASSERT_NE(move->mSearchTarget, nullptr) << what;
             const VisVector_cl to = move->mSearchTarget->GetPoint(0);
-            EXPECT_LE(std::hypot(to.x, to.y), v->GetRadius())
-                << s.what << where << ": sent to " << to.x << " " << to.y;
-            // It stands there along the street, in the way of nothing.
-            EXPECT_FALSE(ERouteFinder::Get().HasCollision(v, to, HeadingRotation(0.0f),
-                                                          ERouterGrid::kIgnoreMoving, 0.0f))
-                << s.what << where << ": sent to " << to.x << " " << to.y;
+            const float off = std::hypot(to.x, to.y);
+            if (!s.circleFitsOnTheStreet) {
+                EXPECT_EQ(off, 0.0f) << what << ": sent to " << to.x << " " << to.y;
+            } else {
+                EXPECT_LE(off, v->GetRadius()) << what << ": sent to " << to.x << " " << to.y;
+                // It stands there along the street, in the way of nothing.
+                EXPECT_FALSE(ERouteFinder::Get().HasCollision(v, to, HeadingRotation(0.0f),
+                                                              ERouterGrid::kIgnoreMoving, 0.0f))
+                    << what << ": sent to " << to.x << " " << to.y;
+            }
             v->ClearActions();
+            if (carBeside && s.circleFitsOnTheStreet) {
+                // An action's own place is left to the circle, which goes further.
+                move = v->PushActionFindPathToPoint(0, 0.0f, 0.0f, 0.0f);
+                ASSERT_NE(move, nullptr) << what;
+                v->Update();
+                ASSERT_NE(move->mSearchTarget, nullptr) << what;
+                const VisVector_cl circle = move->mSearchTarget->GetPoint(0);
+                EXPECT_GT(std::hypot(circle.x, circle.y), off) << what << " sent to an action's place";
+                v->ClearActions();
+            }
             (*scene)->RemoveActor(v);
         }
         if (parked) (*scene)->RemoveActor(parked);
