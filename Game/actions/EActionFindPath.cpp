@@ -461,6 +461,24 @@ float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
         // The carriageway reaches the width beyond the lane on either side of the centre line.
         if (distance <= 2.0f * piece.mWidth && distance < best) best = distance, nearest = &piece;
     }
+    // On a crossing there is no one way to stand: the circle's place stays.
+    if (nearest) {
+        float sx = 0.0f, sy = 0.0f;
+        Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
+        for (const ERouterStreetSegment& piece : graph.GetPieces()) {
+            const VisVector_cl along = piece.mEnd - piece.mStart;
+            const float length2 = along.x * along.x + along.y * along.y;
+            if (!(length2 > 0.0f)) continue;
+            const float t = std::clamp(
+                ((point.x - piece.mStart.x) * along.x + (point.y - piece.mStart.y) * along.y) / length2, 0.0f,
+                1.0f);
+            float px = 0.0f, py = 0.0f;
+            Direction2D(piece.mStart, piece.mEnd, px, py);
+            if (Length2D(piece.mStart + along * t - point) <= 2.0f * piece.mWidth &&
+                std::fabs(px * sx + py * sy) < 0.7f)
+                return std::numeric_limits<float>::quiet_NaN();
+        }
+    }
     if (nearest) {
         float sx = 0.0f, sy = 0.0f;
         Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
@@ -481,6 +499,7 @@ bool EActionFindPath::FindVehicleSpot(VisVector_cl& point, float step) {
                                           {1, -2},  {-1, 2}, {1, 2},  {-2, -1}, {-2, 1}, {2, -1},  {2, 1},
                                           {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
     const float heading = ArrivalHeading(point);
+    if (std::isnan(heading)) return false;
     const VisVector_cl d(std::cos(heading), std::sin(heading), 0.0f, 0.0f);
     const VisVector_cl n(d.y, -d.x, 0.0f, 0.0f);
     ERouteFinder& router = ERouteFinder::Get();

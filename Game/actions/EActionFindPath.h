@@ -221,6 +221,7 @@ private:
     bool PrepareTarget();
     bool PrepareObjectTarget();
     void PreparePointTarget();
+    // Along the street at the point, the way the vehicle comes; not a number on a crossing.
     float ArrivalHeading(const VisVector_cl& point) const;
     bool FindVehicleSpot(VisVector_cl& point, float step);
     void StartLocal();
