@@ -419,17 +419,103 @@ void EActionFindPath::PreparePointTarget() {
             }
             mTargetPosition = FormationPosition(mTargetPosition, radius, 2, false);
         } else {
-            VisVector_cl p = mTargetPosition;
+            const VisVector_cl wanted = mTargetPosition;
+            VisVector_cl p = wanted;
             if (router.FindFreePositionNear(mOwner, p, radius / 3.0f, 2)) {
                 mTargetPosition = p;
             } else {
-                p = mTargetPosition;
+                p = wanted;
                 if (router.FindFreePositionNear(mOwner, p, radius, 2)) mTargetPosition = p;
             }
+            // Where its circle took a road vehicle off the player's place, its own boxes
+            // may fit nearer. Where the circle found no place at all the place stays as it
+            // is (the way there brings the vehicle as near as it gets), as it does for the
+            // places actions choose.
+            const bool moved = mTargetPosition.x != wanted.x || mTargetPosition.y != wanted.y;
+            p = wanted;
+            if (moved && vehicle && (mInitFlags & kFitOwnBoxes) && terrain != 5 && terrain != 6 &&
+                (FindVehicleSpot(p, radius / 3.0f) || FindVehicleSpot(p, radius)))
+                mTargetPosition = p;
         }
     }
     mSearchTarget = PointTarget(mTargetPosition, mUseHeading, mHeading);
     if (vehicle) mSearchTarget->SetAllTolerances(returning ? 250000.0f : 2500.0f);
+}
+
+float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
+    const VisVector_cl& from = mOwner->GetLogicalPosition();
+    float dx = 0.0f, dy = 0.0f;
+    Direction2D(from, point, dx, dy);
+    // On a street the vehicle stands along it, facing the way it comes.
+    const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets);
+    float best = std::numeric_limits<float>::infinity();
+    const ERouterStreetSegment* nearest = nullptr;
+    for (const ERouterStreetSegment& piece : graph.GetPieces()) {
+        const VisVector_cl along = piece.mEnd - piece.mStart;
+        const float length2 = along.x * along.x + along.y * along.y;
+        if (!(length2 > 0.0f)) continue;
+        const float t = std::clamp(
+            ((point.x - piece.mStart.x) * along.x + (point.y - piece.mStart.y) * along.y) / length2, 0.0f,
+            1.0f);
+        const float distance = Length2D(piece.mStart + along * t - point);
+        // The carriageway reaches the width beyond the lane on either side of the centre line.
+        if (distance <= 2.0f * piece.mWidth && distance < best) best = distance, nearest = &piece;
+    }
+    // On a crossing there is no one way to stand: the circle's place stays.
+    if (nearest) {
+        float sx = 0.0f, sy = 0.0f;
+        Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
+        for (const ERouterStreetSegment& piece : graph.GetPieces()) {
+            const VisVector_cl along = piece.mEnd - piece.mStart;
+            const float length2 = along.x * along.x + along.y * along.y;
+            if (!(length2 > 0.0f)) continue;
+            const float t = std::clamp(
+                ((point.x - piece.mStart.x) * along.x + (point.y - piece.mStart.y) * along.y) / length2, 0.0f,
+                1.0f);
+            float px = 0.0f, py = 0.0f;
+            Direction2D(piece.mStart, piece.mEnd, px, py);
+            if (Length2D(piece.mStart + along * t - point) <= 2.0f * piece.mWidth &&
+                std::fabs(px * sx + py * sy) < 0.7f)
+                return std::numeric_limits<float>::quiet_NaN();
+        }
+    }
+    if (nearest) {
+        float sx = 0.0f, sy = 0.0f;
+        Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
+        if (sx * dx + sy * dy < 0.0f) sx = -sx, sy = -sy;
+        return std::atan2(sy, sx);
+    }
+    return std::atan2(dy, dx);
+}
+
+bool EActionFindPath::FindVehicleSpot(VisVector_cl& point, float step) {
+    // A road vehicle's circle reaches as far as its corners on every side: one as long as a
+    // transporter meets the houses from the middle of any street, and a crane's meets a car
+    // in the lane beside it. The vehicle's own boxes, turned as it will stand there, are
+    // tried instead: the wanted point first, then the lattice around it along and across
+    // that heading, nearest first.
+    static constexpr int kPairs[25][2] = {{0, 0},   {0, -1}, {0, 1},  {-1, 0},  {1, 0},  {-1, -1}, {1, -1},
+                                          {-1, 1},  {1, 1},  {0, -2}, {0, 2},   {-2, 0}, {2, 0},   {-1, -2},
+                                          {1, -2},  {-1, 2}, {1, 2},  {-2, -1}, {-2, 1}, {2, -1},  {2, 1},
+                                          {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+    const float heading = ArrivalHeading(point);
+    if (std::isnan(heading)) return false;
+    const VisVector_cl d(std::cos(heading), std::sin(heading), 0.0f, 0.0f);
+    const VisVector_cl n(d.y, -d.x, 0.0f, 0.0f);
+    ERouteFinder& router = ERouteFinder::Get();
+    for (const auto& [f, l] : kPairs) {
+        VisVector_cl c = point + (d * float(f) + n * float(l)) * (step / 2.0f);
+        if (f != 0 || l != 0) c = OnFloor(c, 150.0f);
+        c.w = 1.0f;
+        VisMatrix3x3_cl rotation = HeadingRotation(heading);
+        VisVector_cl placed = c;
+        mOwner->ApplyPlacement(placed, rotation);
+        if (!router.HasCollision(mOwner, placed, rotation, ERouterGrid::kIgnoreMoving, 8.0f)) {
+            point = c;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- searches ----
@@ -442,7 +528,7 @@ void EActionFindPath::StartLocal() {
 void EActionFindPath::StartStreet() {
     ERouteFinder::Get().StartStreetSearch(
         mOwner, mOwner->GetLogicalPosition(), mOwner->GetRotation(), mSearchTarget.get(), mSearchFlags,
-        mWaterStreets ? ERouteFinder::kWaterStreets : ERouteFinder::kCarStreets, 0);
+        mWaterStreets ? ERouteFinder::kWaterStreets : ERouteFinder::kCarStreets, 0, mClosures);
 }
 
 void EActionFindPath::StartSearch() {

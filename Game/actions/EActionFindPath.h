@@ -31,12 +31,14 @@
 // The running search is kept by the route finder under the owner's id.
 
 #include "Game/objects/EAction.h"
+#include "Game/routefinder/streetclosure.h"
 #include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ECurve;
 class EOpenHouse;
@@ -59,6 +61,11 @@ public:
     // Init flags.
     static constexpr uint32_t kIgnoreHoseLength = 0x1;
     static constexpr uint32_t kNoOneCurveToFreeNodes = 0x2;
+    // A place the player named (a click on the ground, a call-in): a road vehicle looks
+    // for where its own boxes fit there. Actions that send a vehicle to an exact place of
+    // their own (a bridge's laying point) leave it off: there the vehicle's box may well
+    // meet the quay it reaches over.
+    static constexpr uint32_t kFitOwnBoxes = 0x4;
     // Collision bits of CheckCollision.
     static constexpr int32_t kBlockedByMover = 1;
     static constexpr int32_t kBlockedByObstacle = 2;
@@ -120,6 +127,10 @@ public:
     // Counts a re-plan at the unit's spot (within its radius of the last one); false once
     // there were more than kMostReplansAtOneSpot there.
     bool CountReplanAtSpot();
+    // A street leg held by something standing there for good: false (the action should
+    // end, the unit before it) when the lane was found closed there twice before; the
+    // second time its street searches go round it from then on.
+    bool NoteClosure();
     // Moves the search target and the group street target to the street point nearest the
     // group's target (beside the street by its width, seen from the exit leg's start);
     // false, and the group street target dropped, when there is none near enough.
@@ -190,6 +201,14 @@ public:
     int32_t mReplansAtSpot = 0;
     VisVector_cl mReplanSpot{0, 0, 0, 1};
     bool mPlanAroundBystanders = false;
+    // Not saved (a loaded game plans as if every lane were open): where this move was held
+    // on its street leg by something standing there for good, once (mClosuresMet) and again
+    // (mClosures, which its street searches go round), and what the last collision check met
+    // of that kind.
+    std::vector<EStreetClosure> mClosuresMet;
+    std::vector<EStreetClosure> mClosures;
+    bool mClosureAhead = false;
+    VisVector_cl mClosureAt{0, 0, 0, 1};
 
     // The slices a shortcut search gets before it is given up (an endless search would
     // hang the step): 50 slices of a frame's search work each.
@@ -202,6 +221,9 @@ private:
     bool PrepareTarget();
     bool PrepareObjectTarget();
     void PreparePointTarget();
+    // Along the street at the point, the way the vehicle comes; not a number on a crossing.
+    float ArrivalHeading(const VisVector_cl& point) const;
+    bool FindVehicleSpot(VisVector_cl& point, float step);
     void StartLocal();
     void StartStreet();
     int32_t PollInto(ERouterPath& path);

@@ -483,6 +483,7 @@ int32_t EActionFindPath::HandleCollisionResult(int32_t c, const VisVector_cl& p1
     if (c & kBlockedByObstacle) {
         if (mRedirectPending) return kActionFinished;
         Stop(true);
+        if (mStreetMode && mCurrentSegment == 1 && mClosureAhead && !NoteClosure()) return kActionFinished;
         return ReplanBlocked() ? kActionContinue : kActionFinished;
     }
     if (c & kBlockedBySearcher) return HandleBlocked(false) ? kActionContinue : kActionFinished;
@@ -528,6 +529,28 @@ bool EActionFindPath::CountReplanAtSpot() {
         mReplanSpot = at;
     }
     return mReplansAtSpot <= kMostReplansAtOneSpot;
+}
+
+bool EActionFindPath::NoteClosure() {
+    // A street search knows nothing of what stands in the lanes: a crash closing the lane
+    // sent the re-planned route through it again and again, the unit round the block and
+    // back, until the crash burnt out.
+    const EStreetClosure here{mClosureAt, GetHeadingOf(mOwner->GetRotation())};
+    const float reach = 2.0f * mOwner->GetRadius();
+    const auto same = [&](const EStreetClosure& other) {
+        const float dx = other.mPosition.x - here.mPosition.x, dy = other.mPosition.y - here.mPosition.y;
+        return dx * dx + dy * dy <= reach * reach &&
+               AbsAngleDifference(other.mHeading, here.mHeading) < kPi / 4.0f;
+    };
+    for (const EStreetClosure& closed : mClosures)
+        if (same(closed)) return false;
+    for (const EStreetClosure& met : mClosuresMet)
+        if (same(met)) {
+            mClosures.push_back(here);
+            return true;
+        }
+    mClosuresMet.push_back(here);
+    return true;
 }
 
 bool EActionFindPath::ReplanBlocked() {
@@ -579,6 +602,13 @@ int32_t EActionFindPath::CheckCollision(const VisVector_cl& position, const VisM
         return bits;
     };
 
+    // What stands in the way for good: an object, a wreck, a vehicle with nothing to do and
+    // no path of its own (a crashed or parked car).
+    const auto closes = [&](EGenericObject* other) {
+        mClosureAhead = true;
+        mClosureAt = other->GetLogicalPosition();
+    };
+    if (step == 0) mClosureAhead = false;
     int32_t result = 0;
     for (ECollisionObject* shape : shapes) {
         Actor* owner = shape->GetOwner();
@@ -586,10 +616,15 @@ int32_t EActionFindPath::CheckCollision(const VisVector_cl& position, const VisM
         if (other == mOwner) continue;
         if (other && (other->mObjectFlags & 0x8) && (mSearchFlags & 0x800)) continue;
         if (other && other->mType == kActorVehicle) {
-            if (other->IsMoving())
+            if (other->IsMoving()) {
                 result |= judgeMover(other, 2, true);
-            else if (!known(shape))
-                result |= other->IsPathFindingActive() ? kBlockedBySearcher : kBlockedByObstacle;
+            } else if (!known(shape)) {
+                const bool searching = other->IsPathFindingActive();
+                result |= searching ? kBlockedBySearcher : kBlockedByObstacle;
+                auto* vehicle = static_cast<EVehicle*>(other);
+                if (!searching && (vehicle->mWreck || (!vehicle->mPath && !vehicle->HasActions())))
+                    closes(other);
+            }
             continue;
         }
         if (other && other->mType == kActorPerson) {
@@ -615,7 +650,10 @@ int32_t EActionFindPath::CheckCollision(const VisVector_cl& position, const VisM
             continue;
         }
         if (other) {
-            if (!known(shape)) result |= kBlockedByObstacle;
+            if (!known(shape)) {
+                result |= kBlockedByObstacle;
+                if (other->mType == kActorObject) closes(other);
+            }
             continue;
         }
         // Virtual objects and anything else without a game object: an obstacle unless the

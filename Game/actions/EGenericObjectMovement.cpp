@@ -348,6 +348,13 @@ void EGenericObject::MoveToPosition(int32_t mode, const VisVector_cl& point, boo
     MoveTo(mode, ObjectBelow(point, this), point, direct);
 }
 
+void EGenericObject::MoveToPlace(int32_t mode, const VisVector_cl& point) {
+    NotifyMoveOrder(mID, mode, point);
+    ERouteLegList legs;
+    PlanRoute(ObjectBelow(point, this), point, mode, &legs);
+    if (!legs.empty()) PushRouteLegs(legs, mode, true, point, float(EActionFindPath::kFitOwnBoxes), false);
+}
+
 void EGenericObject::MoveToPositionWithHeading(int32_t mode, const VisVector_cl& point, float heading) {
     // The plan of MoveToPosition, its last walk arriving turned to the heading (radians):
     // legs into or out of a house or over a bridge come first as they do there.

@@ -170,7 +170,10 @@ void ECommandMoveTo::OnExecute(GameObject& unit, EActorRef&, int part) {
                 object->PushActionMove(kPushAppend, plan.mTargetPosition);
                 return;
             }
-            unit.MoveTo(kPushInterrupt, plan.mTargetPosition, true);
+            if (object->mType == kActorVehicle)
+                object->MoveToPlace(kPushInterrupt, plan.mTargetPosition);
+            else
+                unit.MoveTo(kPushInterrupt, plan.mTargetPosition, true);
             break;
         }
         case MoveToPlan::kEnterHouse:

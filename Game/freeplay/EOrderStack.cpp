@@ -426,7 +426,7 @@ bool EOrderStack::Dispatch(EOrder& order) {
             if (category == 2)
                 vehicle->PushActionFlyTo(kPushAppend, order.mTarget.x, order.mTarget.y, 0.0f, false, -1.0f);
             else
-                vehicle->MoveToPosition(kPushAppend, order.mTarget, false);
+                vehicle->MoveToPlace(kPushAppend, order.mTarget);
         }
         const Game* game = Game::Current();
         if (!game || !game->IsFreeplay())

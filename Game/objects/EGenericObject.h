@@ -1013,6 +1013,9 @@ public:
     // a route to whatever stands at the point.
     EAction* PushMoveTo(const VisVector_cl& destination, float heading);
     void MoveToPosition(int32_t mode, const VisVector_cl& point, bool direct);
+    // The same to a place the player named: a vehicle's last walk looks for where its own
+    // boxes fit there (EActionFindPath::kFitOwnBoxes).
+    void MoveToPlace(int32_t mode, const VisVector_cl& point);
     // A planned route to the point that arrives turned to the heading (radians).
     void MoveToPositionWithHeading(int32_t mode, const VisVector_cl& point, float heading);
     EAction* PushActionEquipWeapon(int32_t mode, bool draw);

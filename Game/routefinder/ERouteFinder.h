@@ -6,6 +6,7 @@
 // left-hand-traffic flag. The searches come with the search work.
 
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/streetclosure.h"
 #include "Game/scene/routerservice.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
@@ -122,9 +123,11 @@ public:
     // result.
     void StartLocalSearch(ERouterObject* owner, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                           const ERouterTarget* target, int32_t flags);
+    // The lanes found closed (none: every lane open) steer the search round them.
     void StartStreetSearch(ERouterObject* owner, const VisVector_cl& position,
                            const VisMatrix3x3_cl& rotation, const ERouterTarget* target, int32_t flags,
-                           int32_t graphKind, int32_t costMode);
+                           int32_t graphKind, int32_t costMode,
+                           const std::vector<EStreetClosure>& closures = {});
     void StartHeliSearch(ERouterObject* owner, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                          const ERouterTarget* target, int32_t flags, float arrivalHeading);
     // 0 without a search; else the search's state, with its path copied out when it has

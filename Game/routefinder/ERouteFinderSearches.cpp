@@ -49,7 +49,8 @@ std::unique_ptr<ERouterSearch> ERouteFinder::MakePrivateLocalSearch(ERouterObjec
 
 void ERouteFinder::StartStreetSearch(ERouterObject* owner, const VisVector_cl& position,
                                      const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
-                                     int32_t flags, int32_t graphKind, int32_t costMode) {
+                                     int32_t flags, int32_t graphKind, int32_t costMode,
+                                     const std::vector<EStreetClosure>& closures) {
     if (!owner) return;
     CancelSearch(owner);
     if (mMovementQueries) {
@@ -57,8 +58,10 @@ void ERouteFinder::StartStreetSearch(ERouterObject* owner, const VisVector_cl& p
                                                       target, flags));
         return;
     }
-    AddSearch(owner, std::make_unique<ERouterStreetSearch>(owner, position, rotation, target, flags,
-                                                           graphKind, costMode));
+    auto search =
+        std::make_unique<ERouterStreetSearch>(owner, position, rotation, target, flags, graphKind, costMode);
+    search->SetClosures(closures);
+    AddSearch(owner, std::move(search));
 }
 
 void ERouteFinder::StartHeliSearch(ERouterObject* owner, const VisVector_cl& position,

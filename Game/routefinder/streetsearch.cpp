@@ -230,7 +230,9 @@ bool ERouterStreetSearch::FindChain(const ERouterStreetGraph& graph) {
         for (int32_t s = graph.GetFirstStep(e.node); s < last; ++s) {
             const ERouterStreetStep& step = (*steps)[size_t(s)];
             if (step.mTarget < 0 || nodes[size_t(step.mTarget)].predecessor != -2) continue;
-            push(e.cost + step.mCost, step.mTarget, e.node);
+            const float closed =
+                !mClosures.empty() && IsClosed(graph, e.node, step.mTarget) ? kClosedLaneCost : 0.0f;
+            push(e.cost + step.mCost + closed, step.mTarget, e.node);
         }
     }
     if (reached < 0) return false;
@@ -241,6 +243,24 @@ bool ERouterStreetSearch::FindChain(const ERouterStreetGraph& graph) {
     for (int32_t n = reached; n != -1; n = nodes[size_t(n)].predecessor) mChain.push_back(n);
     std::reverse(mChain.begin(), mChain.end());
     return mChain.size() > 1;
+}
+
+bool ERouterStreetSearch::IsClosed(const ERouterStreetGraph& graph, int32_t from, int32_t to) const {
+    const VisVector_cl& a = graph.GetNode(from).mPosition;
+    const VisVector_cl& b = graph.GetNode(to).mPosition;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0f)) return false;
+    float width = 0.0f;
+    for (const ERouterStreetEdge& edge : graph.GetNode(from).mEdges)
+        if (edge.mTarget == to) width = edge.mWidth;
+    for (const EStreetClosure& closure : mClosures) {
+        if ((dx * std::cos(closure.mHeading) + dy * std::sin(closure.mHeading)) / length < 0.7071f) continue;
+        // The lanes reach the width beyond the lane on either side of the centre line.
+        const VisVector_cl c = router::ClosestPointOnSegment(closure.mPosition, a, b);
+        if (std::hypot(closure.mPosition.x - c.x, closure.mPosition.y - c.y) <= 2.0f * width) return true;
+    }
+    return false;
 }
 
 void ERouterStreetSearch::MakePoints(const ERouterStreetGraph& graph) {

@@ -12,6 +12,7 @@
 // i32 graph kind | i32 cost mode | float path cost.
 
 #include "Game/routefinder/routersearch.h"
+#include "Game/routefinder/streetclosure.h"
 
 #include <vector>
 
@@ -55,6 +56,13 @@ public:
     // The side vector of a direction: left of it with left-hand traffic, else right.
     VisVector_cl Side(const VisVector_cl& direction) const;
 
+    // The lanes found closed: an edge whose direction is within 45 degrees of a closure's
+    // heading and whose carriageway holds its place costs kClosedLaneCost more. Not saved (a
+    // loaded search plans as if nothing were closed).
+    void SetClosures(std::vector<EStreetClosure> closures) { mClosures = std::move(closures); }
+    bool IsClosed(const ERouterStreetGraph& graph, int32_t from, int32_t to) const;
+    static constexpr float kClosedLaneCost = 1.0e6f;
+
     const Place& GetStartPlace() const { return mStart; }
     const Place& GetTargetPlace() const { return mTargetPlace; }
     const std::vector<int32_t>& GetChain() const { return mChain; }
@@ -79,4 +87,5 @@ private:
     bool mLeftHandTraffic = false;
     std::vector<int32_t> mChain;
     std::vector<VisVector_cl> mPoints;
+    std::vector<EStreetClosure> mClosures;
 };

@@ -392,14 +392,10 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheCrashedCarOfAnAccident) {
     EXPECT_TRUE(car->mObjectFlags & 0x800u) << "recoverable as the town's cars are";
     const VisVector_cl carAt = car->mPosition;
 
-    // Called in by the dispatch until the click's crane comes in time. The crash's two cars
-    // close the street by the clicked spot from the north; the free place found for a truck
-    // as long as the crane lies 300 beyond them (the circle round its middle meets the car in
-    // the lane beside the spot). Sent by the click, the crane comes down the closed lane, is
-    // blocked, and its re-plans on the way round the block choose the closed way again: it
-    // circles until the crashed car has caught fire, and a burning car is not lifted.
-    ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", "crane-30-buying"), 0);
-    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(carAt)));
+    // Called in by a click on the street by the crash, whose two cars close it from the
+    // north: the crane comes down the lane the second car closes and stops before it, the
+    // crashed car within its reach.
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(carAt), "crane-30-buying"), 0);
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());

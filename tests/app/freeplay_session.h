@@ -368,14 +368,6 @@ inline bool OrderByDispatch(const char* name, EGenericObject* unit, const VisVec
     return OrderByDispatch(name, unit, static_cast<Actor*>(nullptr), false);
 }
 
-// The vehicles waiting for their target sent to the point without the click on the street:
-// the point handed to the waiting order as the click hands it, but at the height the point
-// names (a click names the ground's own height). Only where the click's call-in does not do
-// yet what it should (each use says why).
-inline bool CallInByDispatchUntilClickable(const VisVector_cl& to) {
-    return sw3::PlaceAwaitingOrdersAt(to);
-}
-
 // Where the player clicks to send a vehicle to a place: the nearest point of the town's
 // streets (centre lines at -2000, 0 and 2000 on both axes).
 inline VisVector_cl StreetBy(const VisVector_cl& place) {

@@ -128,9 +128,11 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
 
     // Two power lines just inside the blocks east of the west street (clear of the
     // sidewalk the walkers take), each a lamp post with its broken double, the junction box
-    // beside it and the place its sparks fly from.
+    // beside it on the side away from the street it stands by (towards the north street
+    // the box stood in its lane) and the place its sparks fly from.
     for (int spot = 1; spot <= 2; ++spot) {
         const float y = spot == 1 ? -1700.0f : 1700.0f;
+        const float inwards = spot == 1 ? 150.0f : -150.0f;
         char number[8];
         std::snprintf(number, sizeof number, "%02d", spot);
         const float x = west + TownLayout::kStreetHalfWidth + TownLayout::kSidewalk + 90;
@@ -138,7 +140,7 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
                       placed) ||
             !StormPut(out, scene, "Objects/Debris/debris02", x, y, 0, std::string("openwire") + number,
                       placed) ||
-            !StormPut(out, scene, "Objects/Misc/controlbox01", x, y + 150, 0,
+            !StormPut(out, scene, "Objects/Misc/controlbox01", x, y + inwards, 0,
                       std::string("wirecase") + number, placed) ||
             !StormPut(out, scene, "Objects/Debris/debris02", x + 40, y + 40, 0,
                       std::string("wiresparks") + number, placed))

@@ -1483,6 +1483,23 @@ bool ObjWriteObjects(MediaOut& out) {
             ELightDefinition* l =
                 ObjLight(*p, ELightDefinition::kStandard, 60, 0, 280, 0xFFFFE8B0u, 0, 0, 96);
             l->mVisibility = 1;
+            // The pole stands in the way, the arm only high up: without a body the route
+            // finder took the whole model's box, down to the ground under the arm, and a
+            // wide truck in the lane by the kerb was held by the air under the lamp.
+            EPhysicsObjectDesc& physics = p->GetPhysics();
+            physics.mLoaded = physics.mEnabled = true;
+            physics.mStatic = true;
+            EPhysicsBodyDesc* body = physics.AddBody();
+            auto pole = std::make_unique<EPhysicsGeomDesc>();
+            pole->mClass = PHYS_GEOM_BOX;
+            pole->mSize = VisVector_cl(8, 8, 300, 1);
+            pole->mPosition = VisVector_cl(0, 0, 150, 1);
+            body->AddGeom(std::move(pole));
+            auto arm = std::make_unique<EPhysicsGeomDesc>();
+            arm->mClass = PHYS_GEOM_BOX;
+            arm->mSize = VisVector_cl(75, 20, 14, 1);
+            arm->mPosition = VisVector_cl(37.5f, 0, 291, 1);
+            body->AddGeom(std::move(arm));
         } else if (name.find("trafficlight") != std::string::npos) {
             ObjLight(*p, ELightDefinition::kTrafficGreen, 9, 0, 193, 0xFF20FF40u, 0, 0, 32);
             ObjLight(*p, ELightDefinition::kTrafficYellow, 9, 0, 215, 0xFFFFD020u, 0, 0, 32);

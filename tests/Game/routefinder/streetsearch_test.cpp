@@ -183,6 +183,39 @@ TEST_F(StreetSearchTest, AClosedStreetIsNeverEnteredButMayBeAttachedTo) {
     EXPECT_EQ(truck->GetChain().size(), 2u);
 }
 
+TEST_F(StreetSearchTest, ALaneFoundClosedIsGoneRoundWhileTheOtherLaneAndNoOtherWayStayOpen) {
+    // A short street and a detour round it; a crash closes the eastbound lane of the short
+    // one at x 1000 (it stands in the lane south of the centre line).
+    Street({StreetsearchV(0, 0), StreetsearchV(2000, 0)}, 100);
+    Street({StreetsearchV(0, 0), StreetsearchV(0, 600), StreetsearchV(2000, 600), StreetsearchV(2000, 0)},
+           100);
+    const auto highest = [&](const ERouterStreetSearch& s) {
+        float y = 0.0f;
+        for (int32_t n : s.GetChain()) y = std::max(y, NodeAt(n).y);
+        return y;
+    };
+    const auto run = [&](const VisVector_cl& from, const VisVector_cl& to,
+                         std::vector<EStreetClosure> closed) {
+        EPointTarget target(to);
+        ERouterStreetSearch s(car, from, VisMatrix3x3_cl(), &target, 0, 0, 0);
+        s.SetClosures(std::move(closed));
+        s.Compute(0);
+        EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess);
+        return highest(s);
+    };
+    const VisVector_cl west = StreetsearchV(0, -30), east = StreetsearchV(2000, -30);
+    const EStreetClosure eastbound{StreetsearchV(1000, -100), 0.0f};
+    const EStreetClosure westbound{StreetsearchV(1000, 100), 3.14159265f};
+    EXPECT_EQ(run(west, east, {}), 0.0f) << "nothing closed: straight on";
+    EXPECT_EQ(run(west, east, {eastbound}), 600.0f) << "round the closed lane";
+    EXPECT_EQ(run(west, east, {westbound}), 0.0f) << "the lane the other way is closed";
+    EXPECT_EQ(run(east, west, {eastbound}), 0.0f) << "westbound past the crash";
+    EXPECT_EQ(run(west, east, {EStreetClosure{StreetsearchV(1000, -900), 0.0f}}), 0.0f)
+        << "closed off the street";
+    // With the detour closed too the closed lane is the only way, and is taken.
+    EXPECT_EQ(run(west, east, {eastbound, EStreetClosure{StreetsearchV(1000, 600), 0.0f}}), 0.0f);
+}
+
 TEST_F(StreetSearchTest, HeightAboveAnEdgeWeighsTenfoldOverAHundred) {
     // A low street and, 500 to the side, one at height 120.
     Street({StreetsearchV(0, 0, 0), StreetsearchV(1000, 0, 0)});
