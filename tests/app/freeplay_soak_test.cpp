@@ -1132,6 +1132,15 @@ private:
                     Next(job);
                     return;
                 }
+                // A paramedic a cloud or spill caught on his way with the patient puts
+                // nobody into an ambulance until a decontamination unit has cleaned him,
+                // which this player does not bring: the patient is left to it, and the
+                // ambulance is free again.
+                if (medic->IsContaminated()) {
+                    ++leftContaminated;
+                    job.done = true;
+                    return;
+                }
                 OrderOnce(job, "PutInCar", medic, ambulance);
                 return;
             }
