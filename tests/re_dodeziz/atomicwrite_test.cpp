@@ -68,7 +68,8 @@ std::vector<unsigned char> Pattern(size_t size, unsigned seed) {
 size_t ThreadCount() {
     std::error_code ec;
     size_t n = 0;
-    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec))
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
+         it.increment(ec))
         ++n;
     return n;
 }
