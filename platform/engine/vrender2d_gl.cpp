@@ -154,6 +154,28 @@ struct Digest {
         std::memcpy(&w, &f, sizeof w);
         Word(w);
     }
+    // A batch's state: its picture (with the picture's version and size), pass, blending,
+    // flags and scissor.
+    template <class Batch>
+    void State(const Batch& b) {
+        Wide(reinterpret_cast<uintptr_t>(b.texture));
+        if (b.texture) {
+            Word(b.texture->GetContentVersion());
+            Word(uint32_t(b.texture->GetTextureWidth()));
+            Word(uint32_t(b.texture->GetTextureHeight()));
+        }
+        Wide(reinterpret_cast<uintptr_t>(b.pass));
+        Word(uint32_t(b.transparency));
+        Word(b.flags);
+        for (float f : {b.scissor.left, b.scissor.top, b.scissor.right, b.scissor.bottom}) Float(f);
+    }
+    void Vertex(const Overlay2DVertex_t& v) {
+        Float(v.screenPos[0]);
+        Float(v.screenPos[1]);
+        Float(v.texCoord[0]);
+        Float(v.texCoord[1]);
+        Word(v.color.ToARGB());
+    }
 };
 
 } // namespace
@@ -161,26 +183,11 @@ struct Digest {
 uint64_t VGL2DInterface::GetPendingDigest() const {
     Digest d;
     for (const Batch& b : mBatches) {
-        d.Wide(reinterpret_cast<uintptr_t>(b.texture));
-        if (b.texture) {
-            d.Word(b.texture->GetContentVersion());
-            d.Word(uint32_t(b.texture->GetTextureWidth()));
-            d.Word(uint32_t(b.texture->GetTextureHeight()));
-        }
-        d.Wide(reinterpret_cast<uintptr_t>(b.pass));
-        d.Word(uint32_t(b.transparency));
-        d.Word(b.flags);
-        for (float f : {b.scissor.left, b.scissor.top, b.scissor.right, b.scissor.bottom}) d.Float(f);
+        d.State(b);
         d.Word(uint32_t(b.first));
         d.Word(uint32_t(b.count));
     }
-    for (const Overlay2DVertex_t& v : mVertices) {
-        d.Float(v.screenPos[0]);
-        d.Float(v.screenPos[1]);
-        d.Float(v.texCoord[0]);
-        d.Float(v.texCoord[1]);
-        d.Word(v.color.ToARGB());
-    }
+    for (const Overlay2DVertex_t& v : mVertices) d.Vertex(v);
     return d.value;
 }
 
@@ -191,25 +198,9 @@ namespace {
 template <class Batch>
 uint64_t BatchDigest(const Batch& b, const std::vector<Overlay2DVertex_t>& vertices) {
     Digest d;
-    d.Wide(reinterpret_cast<uintptr_t>(b.texture));
-    if (b.texture) {
-        d.Word(b.texture->GetContentVersion());
-        d.Word(uint32_t(b.texture->GetTextureWidth()));
-        d.Word(uint32_t(b.texture->GetTextureHeight()));
-    }
-    d.Wide(reinterpret_cast<uintptr_t>(b.pass));
-    d.Word(uint32_t(b.transparency));
-    d.Word(b.flags);
-    for (float f : {b.scissor.left, b.scissor.top, b.scissor.right, b.scissor.bottom}) d.Float(f);
+    d.State(b);
     d.Word(uint32_t(b.count));
-    for (int i = b.first; i < b.first + b.count; ++i) {
-        const Overlay2DVertex_t& v = vertices[size_t(i)];
-        d.Float(v.screenPos[0]);
-        d.Float(v.screenPos[1]);
-        d.Float(v.texCoord[0]);
-        d.Float(v.texCoord[1]);
-        d.Word(v.color.ToARGB());
-    }
+    for (int i = b.first; i < b.first + b.count; ++i) d.Vertex(vertices[size_t(i)]);
     return d.value;
 }
 

@@ -160,6 +160,18 @@ protected:
     const TownLayout& T() const { return Town(mNumber); }
     std::string MapFile() const { return "Maps/" + T().stem + ".q4m"; }
     bool Load() { return game->LoadMap(BLWString(("mod:" + MapFile()).c_str()).GetText()); }
+    // The loaded town's train (its first car), null without one.
+    EVehicle* Train() {
+        for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString("train")) return Actor::AsVehicle(n->GetValue());
+        return nullptr;
+    }
+    // The y of the railway's line (it runs west to east).
+    float RailLine() const {
+        for (const TownPath& p : T().paths)
+            if (p.name == "train") return p.points.front().second;
+        return 0.0f;
+    }
 
     // Runs the route finder until the owner's search has ended; its state.
     int32_t Finish(EGenericObject* owner, ERouterPath& path) {
@@ -1967,9 +1979,7 @@ TEST_P(TownMaps, NothingButTheTrainStandsOnTheRailway) {
 TEST_F(TownMedia, ACarInTheGatesAreaAsTheyCloseClearsTheRailsBeforeTheTrain) {
     mNumber = 3;
     ASSERT_TRUE(Load());
-    EVehicle* train = nullptr;
-    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
-        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    EVehicle* train = Train();
     ASSERT_NE(train, nullptr);
     EMission mission;
     EScene::SetGameTimer(TownTestTimer);
@@ -2032,13 +2042,9 @@ TEST_F(TownMedia, ACarInTheGatesAreaAsTheyCloseClearsTheRailsBeforeTheTrain) {
 TEST_F(TownMedia, TheTrainStopsOnlyForWhatStandsOnItsRails) {
     mNumber = 3;
     ASSERT_TRUE(Load());
-    EVehicle* train = nullptr;
-    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
-        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    EVehicle* train = Train();
     ASSERT_NE(train, nullptr);
-    float line = 0.0f;
-    for (const TownPath& p : T().paths)
-        if (p.name == "train") line = p.points.front().second;
+    const float line = RailLine();
     EMission mission;
     EScene::SetGameTimer(TownTestTimer);
     EFPObserverTrain railway(train, BLWString(u""), 0.0f);
@@ -2095,13 +2101,9 @@ TEST_F(TownMedia, TheTrainStopsOnlyForWhatStandsOnItsRails) {
 TEST_F(TownMedia, TheTrainRunsIntoACarLeftOnItsRails) {
     mNumber = 3;
     ASSERT_TRUE(Load());
-    EVehicle* train = nullptr;
-    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
-        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    EVehicle* train = Train();
     ASSERT_NE(train, nullptr);
-    float line = 0.0f;
-    for (const TownPath& p : T().paths)
-        if (p.name == "train") line = p.points.front().second;
+    const float line = RailLine();
     EFreeplay freeplay;
     SetRunningMission(&freeplay);
     auto* railway = new EFPObserverTrain(train, BLWString(u""), 0.0f);
@@ -2130,13 +2132,9 @@ TEST_F(TownMedia, TheTrainRunsIntoACarLeftOnItsRails) {
 TEST_F(TownMedia, AWalkerHeldAtACrossingWaitsBesideTheRailsNotOnThem) {
     mNumber = 3;
     ASSERT_TRUE(Load());
-    EVehicle* train = nullptr;
-    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
-        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    EVehicle* train = Train();
     ASSERT_NE(train, nullptr);
-    float line = 0.0f;
-    for (const TownPath& p : T().paths)
-        if (p.name == "train") line = p.points.front().second;
+    const float line = RailLine();
     EFPObserverTrain railway(train, BLWString(u""), 0.0f);
     // Crossing the busy street's crossing on foot, one on the rails and one short of them.
     auto walker = [&](float y) {
@@ -2162,13 +2160,9 @@ TEST_F(TownMedia, AWalkerHeldAtACrossingWaitsBesideTheRailsNotOnThem) {
 TEST_F(TownMedia, APasserByStandingOnTheRailsStepsOffThemForTheTrain) {
     mNumber = 3;
     ASSERT_TRUE(Load());
-    EVehicle* train = nullptr;
-    for (auto* n = S().mVehicles.First(); n && !train; n = S().mVehicles.Next(n))
-        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    EVehicle* train = Train();
     ASSERT_NE(train, nullptr);
-    float line = 0.0f;
-    for (const TownPath& p : T().paths)
-        if (p.name == "train") line = p.points.front().second;
+    const float line = RailLine();
     EMission mission;
     EScene::SetGameTimer(TownTestTimer);
     EFPObserverTrain railway(train, BLWString(u""), 0.0f);
