@@ -442,6 +442,21 @@ void EActionFindPath::PreparePointTarget() {
     if (vehicle) mSearchTarget->SetAllTolerances(returning ? 250000.0f : 2500.0f);
 }
 
+namespace {
+
+// How far the point lies from a street piece's centre line, flat; a piece without length is
+// infinitely far.
+float DistanceToPiece(const ERouterStreetSegment& piece, const VisVector_cl& point) {
+    const VisVector_cl along = piece.mEnd - piece.mStart;
+    const float length2 = along.x * along.x + along.y * along.y;
+    if (!(length2 > 0.0f)) return std::numeric_limits<float>::infinity();
+    const float t = std::clamp(
+        ((point.x - piece.mStart.x) * along.x + (point.y - piece.mStart.y) * along.y) / length2, 0.0f, 1.0f);
+    return Length2D(piece.mStart + along * t - point);
+}
+
+} // namespace
+
 float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
     const VisVector_cl& from = mOwner->GetLogicalPosition();
     float dx = 0.0f, dy = 0.0f;
@@ -451,13 +466,7 @@ float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
     float best = std::numeric_limits<float>::infinity();
     const ERouterStreetSegment* nearest = nullptr;
     for (const ERouterStreetSegment& piece : graph.GetPieces()) {
-        const VisVector_cl along = piece.mEnd - piece.mStart;
-        const float length2 = along.x * along.x + along.y * along.y;
-        if (!(length2 > 0.0f)) continue;
-        const float t = std::clamp(
-            ((point.x - piece.mStart.x) * along.x + (point.y - piece.mStart.y) * along.y) / length2, 0.0f,
-            1.0f);
-        const float distance = Length2D(piece.mStart + along * t - point);
+        const float distance = DistanceToPiece(piece, point);
         // The carriageway reaches the width beyond the lane on either side of the centre line.
         if (distance <= 2.0f * piece.mWidth && distance < best) best = distance, nearest = &piece;
     }
@@ -466,16 +475,9 @@ float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
         float sx = 0.0f, sy = 0.0f;
         Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
         for (const ERouterStreetSegment& piece : graph.GetPieces()) {
-            const VisVector_cl along = piece.mEnd - piece.mStart;
-            const float length2 = along.x * along.x + along.y * along.y;
-            if (!(length2 > 0.0f)) continue;
-            const float t = std::clamp(
-                ((point.x - piece.mStart.x) * along.x + (point.y - piece.mStart.y) * along.y) / length2, 0.0f,
-                1.0f);
             float px = 0.0f, py = 0.0f;
             Direction2D(piece.mStart, piece.mEnd, px, py);
-            if (Length2D(piece.mStart + along * t - point) <= 2.0f * piece.mWidth &&
-                std::fabs(px * sx + py * sy) < 0.7f)
+            if (DistanceToPiece(piece, point) <= 2.0f * piece.mWidth && std::fabs(px * sx + py * sy) < 0.7f)
                 return std::numeric_limits<float>::quiet_NaN();
         }
     }
