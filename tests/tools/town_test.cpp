@@ -163,7 +163,8 @@ protected:
     // The loaded town's train (its first car), null without one.
     EVehicle* Train() {
         for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
-            if (n->GetValue()->GetName().ToNarrow() == BLString("train")) return Actor::AsVehicle(n->GetValue());
+            if (n->GetValue()->GetName().ToNarrow() == BLString("train"))
+                return Actor::AsVehicle(n->GetValue());
         return nullptr;
     }
     // The y of the railway's line (it runs west to east).
