@@ -515,20 +515,38 @@ std::string TerminalSeen(Actor* actor) {
     // Whether the pointer on that window pixel points at the unit, the pixel taken the way
     // the game takes the pointer (the interface's pixels to the view's) and clear of the panels.
     const float scale = ui::GetWindowScale();
+    // What the first pixel looked at met instead, said with "hidden" so that a failed look
+    // can be told apart: a panel over it ("ui <class> x y w h"), another object ("<id>
+    // <type>"), the land, or nothing.
+    std::string cover;
     auto pointsAt = [&](int px, int py) {
-        if (px < 4 || py < 4 || px >= VVideo::GetXRes() - 4 || py >= VVideo::GetYRes() - 4) return false;
+        if (px < 4 || py < 4 || px >= VVideo::GetXRes() - 4 || py >= VVideo::GetYRes() - 4) {
+            if (cover.empty()) cover = "edge";
+            return false;
+        }
         const float ux = UIManager::ScreenToUIX(float(px) / scale),
                     uy = UIManager::ScreenToUIY(float(py) / scale);
         if (manager && manager->GetRoot()) {
             UIElement* hit = nullptr;
             manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &hit);
-            if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) return false;
+            if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) {
+                if (cover.empty())
+                    cover = std::string("ui ") + hit->GetClassName() + " " + TerminalRectText(hit);
+                return false;
+            }
         }
         VisVector_cl start, end;
         ScreenToWorldRay(UIManager::UIToViewX(ux), UIManager::UIToViewY(uy), start, end);
         TraceHitRecord hit;
-        return TraceRay(start, end, TRACE_ENGINE, hit) && hit.object &&
-               scene->FindObjectByEntity(hit.object) == unit;
+        if (!TraceRay(start, end, TRACE_ENGINE, hit) || !hit.object) {
+            if (cover.empty()) cover = "land";
+            return false;
+        }
+        EGenericObject* met = scene->FindObjectByEntity(hit.object);
+        if (met == unit) return true;
+        if (cover.empty())
+            cover = met ? std::to_string(met->GetID()) + " " + std::to_string(met->GetType()) : "entity";
+        return false;
     };
     // A pixel whose four neighbours point at the unit as well is taken first: a small figure
     // (a hydrant, a lying victim) leaves the pointer no room for a pixel's rounding.
@@ -558,7 +576,7 @@ std::string TerminalSeen(Actor* actor) {
         std::snprintf(buffer, sizeof buffer, "%d %d in", fallbackX, fallbackY);
         return buffer;
     }
-    return "hidden";
+    return cover.empty() ? "hidden" : "hidden by " + cover;
 }
 
 // Where a player clicks a ground marking: its middle, else a point further out on it,

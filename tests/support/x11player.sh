@@ -93,7 +93,7 @@ aim() {
 # at <thing...>: a left click on the thing, aimed first.
 at() {
     aim "$@" || { bad "$* is not on the screen"; return 1; }
-    if unitthing "$@"; then seen "$@" || { bad "$* does not show"; return 1; }; fi
+    if unitthing "$@"; then seen "$@" || { bad "$* does not show: $seen_last"; return 1; }; fi
     click "$x" "$y"
 }
 
@@ -135,7 +135,7 @@ order() {
     o_end=$(($(date +%s) + wait)) o_what="$*" o_turn=0
     while :; do
         aim $o_what || { bad "$o_what is not on the screen"; return 1; }
-        if unitthing $o_what; then seen $o_what || { bad "$o_what does not show"; return 1; }; fi
+        if unitthing $o_what; then seen $o_what || { bad "$o_what does not show: $seen_last"; return 1; }; fi
         o_x=$x o_y=$y
         for o_d in "0 0" "0 -1" "0 1" "-1 0" "1 0" "0 -2" "0 2" "-2 0" "2 0" "0 -4" "0 4" "-4 0" "4 0" \
             "0 -8" "0 8"; do
@@ -218,12 +218,13 @@ zoomto() {
 # seen <thing...>: $x $y a pixel where the unit's figure shows, clear of the panels and
 # of what stands in front of it; while a house or a tree hides it, the camera is turned a
 # little about the place looked at (Q), the unit brought back into the middle, and looked
-# at again. False when it never showed.
+# at again. False when it never showed ($seen_last: the last answer, what hid it).
 seen() {
     s_what="$*" s_n=0 s_last=
     while [ $s_n -lt 16 ]; do
         s_n=$((s_n + 1))
         ask "locate seen $s_what" || return 1
+        seen_last=$answer
         set -- $answer
         if [ "$(eval echo \${$#})" = in ]; then
             shift $(($# - 3))
