@@ -26,6 +26,7 @@
 #include "ui/elements/UIStaticText.h"
 #include "ui/input/InputManager.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UIList.h"
 #include "ui/widgets/UISlider.h"
 #include "ui/widgets/UITextEdit.h"
 
@@ -878,6 +879,67 @@ TEST_F(BuiltLayouts, MainMenuEntriesStandInRowsWithTheirSquares) {
         previous = ey;
     }
     dialog.Clear();
+}
+
+// A campaign menu's row shows the mission's number and efficiency on one line and its name
+// on at most two, each inside its box, in both looks of the row: the special series' and the later
+// editions' numbers carry their series' name.
+TEST_F(BuiltLayouts, EveryCampaignRowHoldsItsMissionsNumberAndName) {
+    ASSERT_TRUE(GetStringTable()->Load(u"base:Specs/metastrings.xml"));
+    struct Case {
+        const char* layout;
+        std::vector<const char*> numbers, names;
+    };
+    const Case cases[] = {
+        {"gui/MainMenu/Campaign/campaignmenuGL.xml",
+         {"12.", "GILDRA 12."},
+         {"MISSION01", "MISSION02", "MISSION03", "MISSION04", "MISSION05", "MISSION06", "MISSION07",
+          "MISSION08", "MISSION09", "MISSION10", "MISSION11", "MISSION12", "ID_13", "ID_14", "ID_15",
+          "ID_00"}},
+        {"gui/MainMenu/Campaign/campaignmenu2013.xml", {"2013 04."}, {"ID_16", "ID_17", "ID_18", "ID_19"}},
+        {"gui/MainMenu/Campaign/campaignmenu2014.xml",
+         {"2014 04."},
+         {"ID_21_2014", "ID_22_2014", "ID_23_2014", "ID_24_2014"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        std::unique_ptr<UIWindow> window = Build(c.layout);
+        ASSERT_TRUE(window);
+        auto* list = dynamic_cast<UIList*>(window->FindById("listMissions"));
+        ASSERT_TRUE(list && !list->GetRows().empty());
+        auto fits = [&](const char* id, auto set, const std::vector<const char*>& shown, int lines) {
+            auto* text = dynamic_cast<UIStaticText*>(list->GetRows()[0]->FindById(id));
+            ASSERT_TRUE(text) << id;
+            text->SetText(BLWString(u"0"));
+            const float oneLine = text->MeasureHeight();
+            for (size_t i = 0; i < shown.size(); ++i) {
+                set(*text, i);
+                ASSERT_FALSE(text->GetText().IsEmpty()) << shown[i];
+                EXPECT_LE(text->MeasureHeight(), float(lines) * oneLine + 0.5f)
+                    << id << " wraps " << shown[i];
+                EXPECT_LE(text->MeasureHeight(), text->GetTransform().height + 0.5f)
+                    << id << ": " << shown[i];
+                // (A text wrapped to its box measures as one line.)
+                if (lines == 1)
+                    EXPECT_LE(text->MeasureWidth(), text->GetTransform().width + 0.5f)
+                        << id << ": " << shown[i];
+            }
+        };
+        for (const char* id : {"textIndexNormal", "textIndexSelected"})
+            fits(
+                id, [&](UIStaticText& t, size_t i) { t.SetText(BLString(c.numbers[i]).ToWide()); }, c.numbers,
+                1);
+        const std::vector<const char*> efficiencies = {"100%", "99.75%"};
+        for (const char* id : {"textEfficiencyNormal", "textEfficiencySelected"})
+            fits(
+                id, [&](UIStaticText& t, size_t i) { t.SetText(BLString(efficiencies[i]).ToWide()); },
+                efficiencies, 1);
+        for (const char* id : {"textNameNormal", "textNameSelected"})
+            fits(
+                id, [&](UIStaticText& t, size_t i) { t.SetTextId(c.names[i]); }, c.names, 2);
+        window->Clear();
+    }
+    GetStringTable()->Clear();
 }
 
 // A campaign mission's loading page on our layout and texts: the mission's point and its
