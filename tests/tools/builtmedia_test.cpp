@@ -298,6 +298,10 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
         ASSERT_NE(mission, nullptr);
         EXPECT_TRUE(texts.count(mission->name.ToNarrow().GetText()))
             << index << ": " << mission->name.ToNarrow().GetText();
+        // The running mission's tips panel shows its line by the mission's number.
+        char tips[16];
+        std::snprintf(tips, sizeof tips, "M%02d_TIPS", int(index));
+        EXPECT_TRUE(texts.count(tips)) << tips;
     }
     ASSERT_NE(progress.FindMission(2), nullptr);
     EXPECT_EQ(std::string(progress.FindMission(2)->name.ToNarrow().GetText()), "MISSION02");
