@@ -176,11 +176,14 @@ void ECommandDriveAwayPerson::OnExecute(GameObject& unit, EActorRef& target, int
     const bool gangster = other->GetRoleType() == EPerson::kRoleGangster;
     EVehicleKindDLK* basket = mViaLadder ? ArrestRaisedBasket(*self) : nullptr;
     EOpenHouse* house = basket ? ArrestHouse(basket->mHouseId) : nullptr;
+    // The order's walk of every command, to where the man stands; the arrest that follows
+    // goes after him should he have walked on meanwhile.
+    const GameObject otherObject{target};
     if (house) {
         o->PushActionEnterHouse(kPushInterrupt, house);
-        o->MoveToObject(kPushAppend, other, 36, 0.0f, 0.0f, 0.0f);
+        unit.MoveToObject(kPushAppend, &otherObject, 36, 0);
     } else {
-        o->MoveToObject(kPushInterrupt, other, 36, 0.0f, 0.0f, 0.0f);
+        unit.MoveToObject(kPushInterrupt, &otherObject, 36, 0);
     }
     if (gangster) o->PushActionFistFight(kPushAppend, other);
     o->PushActionTurnToObject(kPushAppend, other, 0.0f);

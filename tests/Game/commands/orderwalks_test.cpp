@@ -2,6 +2,7 @@
 // does, so that a man walking off is made to stop once the unit is within four metres and a
 // unit no faster than he is comes up with him.
 
+#include "Game/commands/ECommandArrest.h"
 #include "Game/commands/ECommandLead.h"
 #include "Game/commands/ECommandLift.h"
 #include "Game/commands/ECommandMedical.h"
@@ -55,6 +56,7 @@ TEST_F(OrderWalksTest, EveryOrderSentAfterAManWalkingOffStopsHimAndComesUpToHim)
     ECommandHeal heal;
     ECommandLeadAway leadAway;
     ECommandLift lift;
+    ECommandDriveAwayPerson driveAway;
     struct Case {
         const char* what;
         ECommand* order;
@@ -70,6 +72,7 @@ TEST_F(OrderWalksTest, EveryOrderSentAfterAManWalkingOffStopsHimAndComesUpToHim)
          [](EPerson* p) { p->mContaminated[2] = 1; }},
         {"leading a bystander away", &leadAway, {}, EPerson::kRoleCivilian, [](EPerson*) {}},
         {"a diver lifting a drowning man", &lift, {"Dive"}, EPerson::kRoleDrowning, [](EPerson*) {}},
+        {"driving a passer-by away", &driveAway, {}, EPerson::kRoleCivilian, [](EPerson*) {}},
     };
     int32_t id = 100;
     for (const Case& c : cases) {
