@@ -108,11 +108,13 @@ TEST_F(CampaignMission2014_01, TheLostMissionsResultScreenWearsTheHistoricLook) 
     if (UIElement* still = dynamic_cast<UIElement*>(failed.FindById("supervisorimage")))
         EXPECT_FALSE(still->IsHidden()) << "the historic supervisor is a still picture";
     // Repeat: the mission starts again, the screen keeps the historic look for its next end.
+    // (Told by the campaign's launches: the new mission may take the old one's address.)
+    const size_t launches = GetCampaignProgress()->GetLaunches().size();
     UIEvent repeat(2, dynamic_cast<UIElement*>(failed.FindById("btnRepeat")));
     failed.OnEvent(&repeat);
     ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
-        return GetRunningMission() && GetRunningMission() != mission && GameState::Current() &&
-               GameState::Current()->IsHistoricMode();
+        return GetRunningMission() && GetCampaignProgress()->GetLaunches().size() > launches &&
+               GameState::Current() && GameState::Current()->IsHistoricMode();
     })) << "the mission did not start again";
     EXPECT_TRUE(failed.IsHidden());
     ASSERT_NE(background(), nullptr);
