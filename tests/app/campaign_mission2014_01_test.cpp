@@ -27,6 +27,7 @@
 #include "ui/elements/UIStaticText.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -81,6 +82,15 @@ TEST_F(CampaignMission2014_01, ThePacksMenuStartsTheHistoricBrigadeOnItsMap) {
 // Repeat starts the mission again still in that look.
 TEST_F(CampaignMission2014_01, TheLostMissionsResultScreenWearsTheHistoricLook) {
     GameApp app;
+    // Every picture the historic panels, the result screen and the mission's second start
+    // ask for is in the media (looked at after each, before the console scrolls).
+    GetConsole()->Clear();
+    std::unique_ptr<testsupport::ConsoleMark> mark = std::make_unique<testsupport::ConsoleMark>();
+    const auto noPictureMissing = [&] {
+        for (const std::string& line : mark->Since())
+            EXPECT_EQ(line.find("Texture file not found"), std::string::npos) << line;
+        mark = std::make_unique<testsupport::ConsoleMark>();
+    };
     ASSERT_TRUE(StartFromPackMenu(app, 2014, EMission2014_01::kMissionIndex, "2014_m01"));
     auto* mission = dynamic_cast<EMission2014_01*>(GetRunningMission());
     ASSERT_NE(mission, nullptr);
@@ -107,6 +117,7 @@ TEST_F(CampaignMission2014_01, TheLostMissionsResultScreenWearsTheHistoricLook) 
         "M01_sw2014_fail02");
     if (UIElement* still = dynamic_cast<UIElement*>(failed.FindById("supervisorimage")))
         EXPECT_FALSE(still->IsHidden()) << "the historic supervisor is a still picture";
+    noPictureMissing();
     // Repeat: the mission starts again, the screen keeps the historic look for its next end.
     // (Told by the campaign's launches: the new mission may take the old one's address.)
     const size_t launches = GetCampaignProgress()->GetLaunches().size();
@@ -116,6 +127,7 @@ TEST_F(CampaignMission2014_01, TheLostMissionsResultScreenWearsTheHistoricLook) 
         return GetRunningMission() && GetCampaignProgress()->GetLaunches().size() > launches &&
                GameState::Current() && GameState::Current()->IsHistoricMode();
     })) << "the mission did not start again";
+    noPictureMissing();
     EXPECT_TRUE(failed.IsHidden());
     ASSERT_NE(background(), nullptr);
     EXPECT_EQ(std::string(background()->GetName().ToNarrow().GetText()),
