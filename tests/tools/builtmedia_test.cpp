@@ -286,6 +286,10 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
         const ECampaignMission* mission = progress.FindMission(index);
         ASSERT_NE(mission, nullptr) << index;
         EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;
+        // The radar shows the picture beside the map (its name with ".dds").
+        std::string radar = mission->map.ToNarrow().GetText();
+        radar = radar.substr(0, radar.rfind('.')) + ".dds";
+        EXPECT_TRUE(BLFileSystem::Exists(BLString(radar.c_str()).ToWide())) << index << ": no " << radar;
     }
     // The menus show each row's name as a text id: every name is one of our texts, and the
     // second mission's is the one the loudspeaker van's evacuation rule asks for.

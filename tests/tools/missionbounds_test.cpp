@@ -12,6 +12,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vmath.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -81,6 +82,21 @@ TEST_F(MissionBounds, EveryMissionMapsVehiclesComeAndGoBeyondItsBoundary) {
                 << start->mPosition.x << " " << start->mPosition.y;
         }
         EXPECT_GT(starts, 0) << "no vehicle comes in";
+        // The world's (outer) boundary holds the map's: the radar shows where the view is
+        // and moves it there only within it, from the first view on.
+        const EPolygon& outer = *scene->mMapOuterBoundaries;
+        ASSERT_GE(outer.GetPointCount(), 3) << "no world boundary";
+        for (auto* point = scene->mMapInnerBoundaries->mPointList.GetHead(); point; point = point->next)
+            EXPECT_TRUE(outer.ContainsPoint(point->value->GetPosition().x, point->value->GetPosition().y));
+        const VisVector_cl view =
+            VisMath_cl::EulerToMatrix(scene->mCameraStartRot.x, scene->mCameraStartRot.y,
+                                      scene->mCameraStartRot.z)
+                .GetColumn(0);
+        ASSERT_LT(view.z, 0.0f) << "the first view looks down";
+        const float along = (mediagen::TownLayout::kGround - scene->mCameraStartPos.z) / view.z;
+        const VisVector_cl looked = scene->mCameraStartPos + view * along;
+        EXPECT_TRUE(outer.ContainsPoint(looked.x, looked.y))
+            << "the first view looks at " << looked.x << " " << looked.y << ", beyond the world";
         for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
             auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
             if (!object || object->GetNarrowName().GetText() == comesIn) continue;

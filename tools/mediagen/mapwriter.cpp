@@ -24,6 +24,7 @@
 #include "platform/os/files.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
+#include "tools/mediagen/formats.h"
 #include "tools/mediagen/missionmanifest.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -74,11 +75,9 @@ constexpr float kStartBeyondBoundary = 150.0f;
 // Objects parked out of the world (hidden until called) do not widen the play area.
 constexpr float kPlayAreaReach = 30000.0f;
 
-void BoundPlayArea(EScene& scene) {
-    if (scene.mMapInnerBoundaries->GetPointCount() > 0 || scene.mMapOuterBoundaries->GetPointCount() > 0)
-        return;
-    // The points vehicles come in from and go home to (a mission may name others for
-    // itself: those stay where the map put them).
+// The points vehicles come in from and go home to (a mission may name others for itself:
+// those stay where the map put them).
+std::vector<VisVector_cl> VehicleStarts(EScene& scene) {
     std::vector<VisVector_cl> starts;
     for (auto* n = scene.mVehicles.First(); n; n = scene.mVehicles.Next(n)) {
         auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
@@ -88,6 +87,43 @@ void BoundPlayArea(EScene& scene) {
                 : nullptr;
         if (start) starts.push_back(start->mPosition);
     }
+    return starts;
+}
+
+// The outer boundary of a map whose writer drew only the inner one: a box round the inner
+// boundary and the vehicles' start points. The radar shows where the view is and moves it
+// only within the outer boundary, and the route grid counts what lies beyond it as outside.
+constexpr float kOuterMargin = 600.0f;
+
+void BoundWorld(EScene& scene) {
+    if (scene.mMapOuterBoundaries->GetPointCount() > 0 || scene.mMapInnerBoundaries->GetPointCount() < 3)
+        return;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    const auto widen = [&](const VisVector_cl& p) {
+        x0 = any ? std::min(x0, p.x) : p.x;
+        y0 = any ? std::min(y0, p.y) : p.y;
+        x1 = any ? std::max(x1, p.x) : p.x;
+        y1 = any ? std::max(y1, p.y) : p.y;
+        any = true;
+    };
+    for (auto* point = scene.mMapInnerBoundaries->mPointList.GetHead(); point; point = point->next)
+        widen(point->value->GetPosition());
+    for (const VisVector_cl& p : VehicleStarts(scene))
+        if (std::fabs(p.x) <= kPlayAreaReach && std::fabs(p.y) <= kPlayAreaReach) widen(p);
+    EPolygon& bound = *scene.mMapOuterBoundaries;
+    for (const auto& [x, y] : {std::pair{x0 - kOuterMargin, y0 - kOuterMargin},
+                               {x1 + kOuterMargin, y0 - kOuterMargin},
+                               {x1 + kOuterMargin, y1 + kOuterMargin},
+                               {x0 - kOuterMargin, y1 + kOuterMargin}})
+        bound.AddPoint(x, y, TownLayout::kGround, false);
+    bound.SetClosed(true);
+}
+
+void BoundPlayArea(EScene& scene) {
+    if (scene.mMapInnerBoundaries->GetPointCount() > 0 || scene.mMapOuterBoundaries->GetPointCount() > 0)
+        return;
+    const std::vector<VisVector_cl> starts = VehicleStarts(scene);
     if (starts.empty()) return;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
@@ -132,6 +168,24 @@ void BoundPlayArea(EScene& scene) {
     bound.SetClosed(true);
 }
 
+// The radar picture beside a map laid on a town's floor (unless its writer made one): the
+// floor's streets with the map's own houses as roofs. Without it the radar shows an empty
+// panel.
+bool WriteMapRadar(MediaOut& out, const std::string& mapFile, EScene& scene) {
+    const size_t dot = mapFile.rfind('.');
+    const std::string picture = mapFile.substr(0, dot) + ".dds";
+    const Image* streets = FloorRadar(scene.mFloorFile.GetText());
+    if (!streets || std::find(out.Names().begin(), out.Names().end(), picture) != out.Names().end())
+        return true;
+    Image radar = *streets;
+    for (auto* n = scene.mHouses.First(); n; n = scene.mHouses.Next(n))
+        if (auto* house = dynamic_cast<EGenericObject*>(n->GetValue()); house && !house->mBoxEmpty)
+            DrawRadarRoof(radar,
+                          TownRect{house->mBoxMin.x, house->mBoxMin.y, house->mBoxMax.x, house->mBoxMax.y},
+                          false);
+    return out.Write(picture, WriteDds(radar, DdsFormat::Dxt1));
+}
+
 } // namespace
 
 bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string& mapName,
@@ -144,6 +198,8 @@ bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string&
         if (!mapName.empty()) scene->mMapName = BLString(mapName.c_str());
         GiveStandardScoring(*scene);
         BoundPlayArea(*scene);
+        BoundWorld(*scene);
+        ok = WriteMapRadar(out, mapFile, *scene);
         BLFile* file = BLFileSystem::Open(BLWString(("mod:" + mapFile).c_str()), BLFM_WRITE, true, 0);
         ok = file && WriteMapFile(file, *scene);
         if (file) BLFileSystem::Close(&file);

@@ -44,9 +44,11 @@
 #include "tools/mediagen/towndistricts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -868,6 +870,25 @@ const TownLayout& Town(int number) {
     return towns.at(size_t(std::clamp(number, 1, int(towns.size())) - 1));
 }
 
+namespace {
+
+std::map<std::string, Image>& FloorRadars() {
+    static std::map<std::string, Image> radars;
+    return radars;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
+    return s;
+}
+
+} // namespace
+
+const Image* FloorRadar(const std::string& floorFile) {
+    const auto found = FloorRadars().find(Lower(floorFile));
+    return found == FloorRadars().end() ? nullptr : &found->second;
+}
+
 bool WriteTown(MediaOut& out) {
     std::string folder;
     if (!out.MakeFolders("Maps", folder)) return false;
@@ -876,13 +897,15 @@ bool WriteTown(MediaOut& out) {
     // flips through, picked by the map's number.
     struct Pictures {
         Image floor{1, 1};
+        Image streets{1, 1};
         std::vector<std::vector<uint8_t>> radarAndLoading;
     };
     std::vector<std::future<Pictures>> drawn;
     for (const TownPlan& plan : TownPlans())
         drawn.push_back(std::async(std::launch::async, [number = plan.number] {
             const TownLayout& t = Town(number);
-            Pictures p{DrawTownFloor(t), {}};
+            Pictures p{DrawTownFloor(t), Image{1, 1}, {}};
+            p.streets = DrawFloorRadar(p.floor);
             const Image radar = DrawTownRadar(t, p.floor);
             p.radarAndLoading.push_back(WriteDds(radar, DdsFormat::Dxt1));
             for (int view = 0; view < int(TownLoadingPictures(number).size()); ++view)
@@ -895,6 +918,7 @@ bool WriteTown(MediaOut& out) {
     for (size_t m = 0; m < drawn.size(); ++m) {
         const Pictures p = drawn[m].get();
         const TownLayout& t = Town(TownPlans()[m].number);
+        FloorRadars()[Lower("mod:Maps/" + t.stem + ".eft")] = p.streets;
         if (!TownWriteFloor(out, p.floor, "Maps/" + t.stem + ".eft") ||
             !out.Write("Maps/" + t.stem + ".dds", p.radarAndLoading[0]))
             return false;

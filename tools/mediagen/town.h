@@ -193,8 +193,16 @@ bool TownWriteFloor(MediaOut& out, const Image& floor, const std::string& floorF
 // The floor picture of the whole town: 2048 x 2048 pixels (four world units each) over
 // the square of +-4096, the top row at the north edge.
 Image DrawTownFloor(const TownLayout& town);
-// The radar picture: the floor picture made smaller, with the houses' footprints.
+// The radar picture: the floor picture made smaller (kRadarSide pixels square), with the
+// houses' footprints.
+constexpr int kRadarSide = 512;
 Image DrawTownRadar(const TownLayout& town, const Image& floor);
+// The floor picture made smaller, without houses; a footprint drawn on it as a roof.
+Image DrawFloorRadar(const Image& floor);
+void DrawRadarRoof(Image& radar, const TownRect& footprint, bool station);
+// The streets' radar picture of a town's floor file ("mod:Maps/2012_fp1.eft"), kept once
+// the town is written, for the maps laid on that floor; null before or for another file.
+const Image* FloorRadar(const std::string& floorFile);
 // The map's loading pictures (1024 x 768): 0 the whole town, 1-4 its quarters.
 Image DrawTownLoading(const TownLayout& town, const Image& floor, int view);
 // A menu picture of the size: the whole radar picture in the middle, in one of the looks.

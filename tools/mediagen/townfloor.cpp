@@ -196,8 +196,8 @@ Image DrawTownFloor(const TownLayout& town) {
     return img;
 }
 
-Image DrawTownRadar(const TownLayout& town, const Image& floor) {
-    constexpr int kSide = 512;
+Image DrawFloorRadar(const Image& floor) {
+    constexpr int kSide = kRadarSide;
     const int step = floor.width / kSide;
     Image img(kSide, kSide);
     for (int y = 0; y < kSide; ++y)
@@ -212,25 +212,32 @@ Image DrawTownRadar(const TownLayout& town, const Image& floor) {
             for (int k = 0; k < 3; ++k) p[k] = uint8_t(sum[k] / (step * step));
             p[3] = 255;
         }
-    // The houses as roofs with a dark rim; the fire station in red.
-    const float units = kFloorHalf * 2 / kSide;
-    for (size_t h = 0; h < town.houses.size(); ++h) {
-        const TownRect& f = town.houses[h].footprint;
-        const bool station = h + 1 == town.houses.size();
-        const int x0 = int((f.x0 + kFloorHalf) / units), x1 = int((f.x1 + kFloorHalf) / units);
-        const int y0 = int((kFloorHalf - f.y1) / units), y1 = int((kFloorHalf - f.y0) / units);
-        for (int y = std::max(y0, 0); y <= std::min(y1, kSide - 1); ++y)
-            for (int x = std::max(x0, 0); x <= std::min(x1, kSide - 1); ++x) {
-                const bool rim = x == x0 || x == x1 || y == y0 || y == y1;
-                uint8_t* p = img.At(x, y);
-                if (rim)
-                    p[0] = 40, p[1] = 30, p[2] = 26;
-                else if (station)
-                    p[0] = 200, p[1] = 40, p[2] = 32;
-                else
-                    p[0] = 150, p[1] = 92, p[2] = 70;
-            }
-    }
+    return img;
+}
+
+void DrawRadarRoof(Image& radar, const TownRect& f, bool station) {
+    // A roof with a dark rim; the fire station's in red.
+    const int side = radar.width;
+    const float units = kFloorHalf * 2 / float(side);
+    const int x0 = int((f.x0 + kFloorHalf) / units), x1 = int((f.x1 + kFloorHalf) / units);
+    const int y0 = int((kFloorHalf - f.y1) / units), y1 = int((kFloorHalf - f.y0) / units);
+    for (int y = std::max(y0, 0); y <= std::min(y1, radar.height - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, side - 1); ++x) {
+            const bool rim = x == x0 || x == x1 || y == y0 || y == y1;
+            uint8_t* p = radar.At(x, y);
+            if (rim)
+                p[0] = 40, p[1] = 30, p[2] = 26;
+            else if (station)
+                p[0] = 200, p[1] = 40, p[2] = 32;
+            else
+                p[0] = 150, p[1] = 92, p[2] = 70;
+        }
+}
+
+Image DrawTownRadar(const TownLayout& town, const Image& floor) {
+    Image img = DrawFloorRadar(floor);
+    for (size_t h = 0; h < town.houses.size(); ++h)
+        DrawRadarRoof(img, town.houses[h].footprint, h + 1 == town.houses.size());
     return img;
 }
 
