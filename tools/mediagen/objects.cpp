@@ -1341,7 +1341,8 @@ bool ObjWriteVehicles(MediaOut& out) {
             d->mAxis = VisVector_cl(0, 0, 1);
             d->mOpenAngle = side ? -70.0f : 70.0f;
             d->mName = BLWString(side ? u"door_left" : u"door_right");
-            // The crew gets in and out on the right; equipment comes out on the left.
+            // The crew gets in and out on the right; equipment comes out on the left (but for
+            // a body with lockers, whose shutters take it: doors234.cpp).
             d->mActionType = side ? 1 : 2;
         }
         // A vehicle that carries patients takes them in at a door in its back; the boat's
