@@ -2,7 +2,8 @@
 // build's town: the equipment truck's crew let out, a firefighter sent with the order's
 // button for the shears opens the locker shutter nearest to him, which rolls up (its slats
 // rise into the housing) and comes down again once he holds them; beside the cab he still
-// fetches from a locker, and boards by the cab's door beside him without a shutter moving.
+// fetches from a locker, and boards by the cab's door beside him without a shutter moving;
+// a game saved while a shutter stands open shows it open when it is loaded.
 // With Q4_PLAYTHROUGH_SHOTS the open shutter is kept as a picture.
 #include "tests/app/freeplay_session.h"
 
@@ -10,6 +11,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypetypes.h"
+#include "Game/scene/SaveGame.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"
 
@@ -144,6 +146,30 @@ TEST_F(FreeplayDoors, BesideTheCabTheKitComesFromALockerAndTheCrewBoardsByTheCab
     })) << "aboard again";
     EXPECT_LT(highest, 0.5f) << "boarding rolls no shutter up";
     EXPECT_EQ(swung, std::set<std::string>{"door_left"}) << "the cab's door beside him";
+}
+
+// A shutter up when the game is saved is up when it is loaded (the saved game keeps no
+// place of a door's sequence, but whether the door is open), and comes down as the
+// firefighter, holding the shears, lets it.
+TEST_F(FreeplayDoors, AShutterUpWhenTheGameIsSavedIsUpAfterTheLoad) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    ASSERT_NO_FATAL_FAILURE(LetOutTheCrew(app));
+    ASSERT_TRUE(Order("GetShears", firefighter, truck));
+    ASSERT_TRUE(RunUntil(app, 40.0f, [&] { return HighestShutterRise(truck) > 40.0f; })) << "a shutter up";
+    const int32_t truckId = truck->mID, firefighterId = firefighter->mID;
+    ASSERT_TRUE(SaveGame(GetSaveSlotName(0), u"A shutter up"));
+    ASSERT_TRUE(LoadSaveGame(GetSaveSlotName(0)));
+    if (SW3Interface::LoadingPage && SW3Interface::LoadingPage->IsAttached())
+        SW3Interface::LoadingPage->StartIfEnabled();
+    truck = Actor::AsVehicle(GetScene()->FindObject(truckId));
+    firefighter = Actor::AsPerson(GetScene()->FindObject(firefighterId));
+    ASSERT_NE(truck, nullptr);
+    ASSERT_NE(firefighter, nullptr);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_GT(HighestShutterRise(truck), 40.0f) << "still up as the loaded game shows it";
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return firefighter->mEquipment == 2; })) << "the shears fetched";
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return HighestShutterRise(truck) < 0.5f; })) << "and down again";
 }
 
 } // namespace
