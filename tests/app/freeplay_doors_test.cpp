@@ -138,10 +138,15 @@ TEST_F(FreeplayDoors, BesideTheCabTheKitComesFromALockerAndTheCrewBoardsByTheCab
 
     swung.clear();
     highest = 0.0f;
+    bool shot = false;
     ASSERT_TRUE(Order("EnterCar", firefighter, truck));
     EXPECT_TRUE(RunUntil(app, 40.0f, [&] {
         highest = std::max(highest, HighestShutterRise(truck));
         AddSwungDoors(truck, swung);
+        if (!shot && !swung.empty()) {
+            shot = true;
+            Shot(app, "doors-03-boarding-by-the-cab", &truck->mPosition, 700.0f);
+        }
         return truck->GetPassengerCount() > 0;
     })) << "aboard again";
     EXPECT_LT(highest, 0.5f) << "boarding rolls no shutter up";
@@ -168,6 +173,7 @@ TEST_F(FreeplayDoors, AShutterUpWhenTheGameIsSavedIsUpAfterTheLoad) {
     ASSERT_NE(firefighter, nullptr);
     ASSERT_TRUE(app.RunFrame());
     EXPECT_GT(HighestShutterRise(truck), 40.0f) << "still up as the loaded game shows it";
+    Shot(app, "doors-04-after-the-load", &truck->mPosition, 700.0f);
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return firefighter->mEquipment == 2; })) << "the shears fetched";
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return HighestShutterRise(truck) < 0.5f; })) << "and down again";
 }
