@@ -308,6 +308,10 @@ public:
     std::map<int32_t, std::unique_ptr<EAnimationInfo>> mCloseSequences;
     std::map<int32_t, std::unique_ptr<EAnimationInfo>> mClosedSequences;
     std::map<int32_t, std::unique_ptr<EAnimationController>> mDoorControllers;
+    // A door moved by its model's sequences keeps in its child state's value whether it
+    // stands open: the saved form has that value but no place of a sequence, so a loaded
+    // game poses such a door at the end of its "open" sequence again.
+    static constexpr int32_t kSequenceDoorOpen = 1;
     float mNodTime = 0.0f;
     BLWString mStandardPath;
     BLWString mEscapePath;
@@ -421,6 +425,8 @@ private:
     void FitFireObject();
     EPrototypeDoor* FindDoor(int32_t actionType, const BLWString* name, EGenericObject* near) const;
     void PlayDoor(EPrototypeDoor* door, float speed, bool open);
+    // The sequence doors a loaded game had open shown open again.
+    void RestoreSequenceDoors();
     void QueueDoorEvent(int32_t type, int32_t actionType, const BLWString* name, float speed,
                         EGenericObject* near);
 

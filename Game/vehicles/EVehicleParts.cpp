@@ -313,6 +313,7 @@ void EVehicle::PlayDoor(EPrototypeDoor* door, float speed, bool open) {
             return;
         }
         if (door->mDoorType != 1) return;
+        state->second.mValue = open ? kSequenceDoorOpen : 0;
         auto& sequences = open ? mOpenSequences : mCloseSequences;
         auto sequence = sequences.find(door->mId);
         auto controller = mDoorControllers.find(member->mId);
@@ -326,6 +327,22 @@ void EVehicle::PlayDoor(EPrototypeDoor* door, float speed, bool open) {
     for (const auto& record : p->mDoors) {
         auto* member = const_cast<EPrototypeDoor*>(AsDoor(record.get()));
         if (member && member->mGroupId == door->mGroupId) move(member);
+    }
+}
+
+void EVehicle::RestoreSequenceDoors() {
+    EPrototypeVehicle* p = VehiclePrototype();
+    if (!p) return;
+    for (const auto& record : p->mDoors) {
+        const EPrototypeDoor* door = AsDoor(record.get());
+        if (!door || door->mDoorType != 1) continue;
+        auto state = mDoorStates.find(door->mId);
+        if (state == mDoorStates.end() || state->second.mValue != kSequenceDoorOpen) continue;
+        auto sequence = mOpenSequences.find(door->mId);
+        auto controller = mDoorControllers.find(door->mId);
+        // From its end: the door stands where its opening left it.
+        if (sequence != mOpenSequences.end() && controller != mDoorControllers.end())
+            controller->second->PlayAnimation(sequence->second.get(), false, 1.0f);
     }
 }
 

@@ -444,7 +444,10 @@ bool EVehicle::SerializeFrom(EArchive& archive) {
     }
     if (archive.IsDamaged()) return failed("vehicle values");
 
-    if (!cloning) RefreshChildStates();
+    if (!cloning) {
+        RefreshChildStates();
+        RestoreSequenceDoors();
+    }
     mTrainSound = -1;
     if (trainSound != -1) {
         // The train's sound is this side's own: it starts again from the beginning.

@@ -231,7 +231,11 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
 
     // The cameraman treated by the paramedic, carried by the second stretcher bearer and
     // driven off in the small ambulance: the mission is won.
-    ASSERT_TRUE(OrderWhenIdle(app, "Heal", medic, cameraman));
+    // An idle paramedic who is not selected sets off to the nearest patient by himself every
+    // few seconds: one who did so while the player's clicks were on their way leaves the
+    // order nothing to do (the pointer over a patient under treatment offers the next order).
+    const ::testing::AssertionResult healed = OrderWhenIdle(app, "Heal", medic, cameraman);
+    ASSERT_TRUE(healed || cameraman->mBeingTreated) << healed.message();
     ASSERT_TRUE(Play(app, 60.0f, [&] { return (cameraman->mTreated && medic->IsIdle()) || failed(); }))
         << "treated " << int(cameraman->mTreated) << ", life " << cameraman->mLife;
     ASSERT_TRUE(Play(app, 120.0f, [&] { return stable(cameraman) || failed(); }))

@@ -592,20 +592,23 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
 
 // A patient's or prisoner's door at the back of a box body lies across the back face (its
 // leaf, which runs back from the hinge, turned crosswise) and swings out behind; it stood
-// out lengthways behind the body before.
+// out lengthways behind the body before. A copy of a vehicle on another's body that gains a
+// back door (the dog handlers' car on the patrol car's) has it as that body would.
 TEST_F(ObjectsMedia, ABackDoorLiesAcrossTheBackOfItsBody) {
     SetPrototypeEditorModeQuery([] { return true; });
     EPrototypeManager::DestroyInstance();
     EPrototypeManager* registry = GetPrototypeManager();
     registry->Rescan();
-    for (const char* file : {"Ambulance/rtw", "Ambulance/itw", "Police/gtw", "Fire Department/dekon"}) {
+    for (const char* file :
+         {"Ambulance/rtw", "Ambulance/itw", "Police/gtw", "Fire Department/dekon", "Police/rhf"}) {
         SCOPED_TRACE(file);
         auto* v = dynamic_cast<EPrototypeVehicle*>(registry->GetPrototype(
             BLWString((std::string("mod:Prototypes/Vehicles/") + file + ".q4p").c_str())));
         ASSERT_NE(v, nullptr);
-        VisModel_cl* body =
-            Vision::Models.LoadModel((std::string("Models/Vehicles/") + file + ".MODEL").c_str());
-        ASSERT_NE(body, nullptr);
+        std::string model = v->mModelName.ToNarrow().GetText();
+        if (model.rfind("mod:", 0) == 0) model = model.substr(4);
+        VisModel_cl* body = Vision::Models.LoadModel(model.c_str());
+        ASSERT_NE(body, nullptr) << model;
         VisBoundingBox_cl box;
         body->GetCollisionBoundingBox(box);
         ASSERT_TRUE(box.IsValid());

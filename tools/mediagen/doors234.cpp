@@ -151,8 +151,13 @@ bool DoorsAddRecords(MediaOut& out, EPrototypeVehicle& vehicle, const std::strin
     if (const DoorsLockers* l = LockersOf(name)) {
         std::unique_ptr<EPrototype> part = DoorsWritePart(out, base, "doorshutter");
         if (!part) return false;
-        // A firefighter who fetches his kit opens the shutter nearest to him (the crew's own
-        // doors come first, so leaving and boarding without one near keep the cab's door).
+        // The lockers hold the kit: a firefighter who fetches it opens the shutter nearest to
+        // him, and the cab's doors on both sides are the crew's, for getting in and out (the
+        // crew's own doors come first, so leaving keeps the kerb side's).
+        for (auto& record : vehicle.mDoors) {
+            auto* d = static_cast<EPrototypeDoor*>(record.get());
+            if (d->mName.Compare(u"door_left") == 0) d->mActionType = 2;
+        }
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < l->count; ++i) {
                 auto* d = static_cast<EPrototypeDoor*>(vehicle.AddDoor(part.get()));

@@ -1001,6 +1001,25 @@ bool ObjIsTownCar(const ObjVehicleKind& v) {
     return std::string(v.dept) == "Civil" && (name.rfind("civilcar", 0) == 0 || name == "taxi01");
 }
 
+// The door in the back of a vehicle of the kind, through which those it carries come and
+// go: on a body that ends by its rear wheels it lies across the back face, hinged on the
+// left and swinging out behind (else its leaf stood out behind the body lengthways); a
+// helicopter's tail or a boat's stern keeps it behind the rear wheels.
+void ObjPlaceBackDoor(const ObjVehicleKind& v, EPrototypeDoor& d) {
+    d.mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
+    d.mRotation = VisMatrix3x3_cl();
+    d.mAxis = VisVector_cl(0, 0, 1);
+    d.mOpenAngle = 90.0f;
+    const float rear = v.make().collisionBox[0];
+    if (std::fabs(rear - d.mPosition.x) < 60.0f) {
+        d.mPosition = VisVector_cl(rear - 1.6f, v.doorLength / 2, v.wheelRadius + 10);
+        d.mRotation = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
+        d.mOpenAngle = -90.0f;
+    }
+    d.mName = BLWString(u"door_back");
+    d.mActionType = 3;
+}
+
 std::string ObjHouseName(int i, int burn) {
     return "Models/Houses/Residential/house0" + std::to_string(i + 1) +
            (burn == 1   ? "_hbrnd"
@@ -1134,6 +1153,15 @@ std::vector<NamedModel> MakeObjectModels() {
         if (personModels.insert(p.model).second)
             models.push_back({std::string("Models/Persons/") + p.model + ".MODEL", MakePersonModel(p.look)});
     return models;
+}
+
+bool PlaceBackDoorOf(const std::string& vehicle, EPrototypeDoor& door) {
+    for (const ObjVehicleKind& v : ObjVehicles())
+        if (vehicle == v.name) {
+            ObjPlaceBackDoor(v, door);
+            return true;
+        }
+    return false;
 }
 
 std::vector<HouseKind> HouseKinds() {
@@ -1341,29 +1369,15 @@ bool ObjWriteVehicles(MediaOut& out) {
             d->mAxis = VisVector_cl(0, 0, 1);
             d->mOpenAngle = side ? -70.0f : 70.0f;
             d->mName = BLWString(side ? u"door_left" : u"door_right");
-            // The crew gets in and out on the right; equipment comes out on the left.
+            // The crew gets in and out on the right; equipment comes out on the left (but for
+            // a body with lockers, whose shutters take it: doors234.cpp).
             d->mActionType = side ? 1 : 2;
         }
         // A vehicle that carries patients takes them in at a door in its back; the boat's
         // and the loader's transporters open theirs while the winch runs, the evacuation
         // transporter its hatch while it unloads.
-        if (v.transports > 0 || v.taskType == 13 || v.taskType == 101 || v.taskType == 400) {
-            auto* d = static_cast<EPrototypeDoor*>(p->AddDoor(door.get()));
-            d->mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
-            d->mAxis = VisVector_cl(0, 0, 1);
-            d->mOpenAngle = 90.0f;
-            // On a body that ends by its rear wheels the door lies across the back face,
-            // hinged on the left and swinging out behind (else its leaf stood out behind the
-            // body lengthways); a helicopter's tail or a boat's stern keeps it where it was.
-            const float rear = v.make().collisionBox[0];
-            if (std::fabs(rear - d->mPosition.x) < 60.0f) {
-                d->mPosition = VisVector_cl(rear - 1.6f, v.doorLength / 2, v.wheelRadius + 10);
-                d->mRotation = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
-                d->mOpenAngle = -90.0f;
-            }
-            d->mName = BLWString(u"door_back");
-            d->mActionType = 3;
-        }
+        if (v.transports > 0 || v.taskType == 13 || v.taskType == 101 || v.taskType == 400)
+            ObjPlaceBackDoor(v, *static_cast<EPrototypeDoor*>(p->AddDoor(door.get())));
         std::vector<std::unique_ptr<EPrototype>> doorParts; // until the vehicle is saved
         if (!DoorsAddRecords(out, *p, v.name, base, doorParts)) return false;
         // Headlights and brake lights at the ends; the blue lights flash in turn.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class EPrototypeDoor;
+
 namespace mediagen {
 
 class MediaOut;
@@ -31,6 +33,11 @@ struct HouseKind {
 };
 // The residential houses (plain ones first, then the tall ones), then the fire station.
 std::vector<HouseKind> HouseKinds();
+
+// Places a back door (named "door_back", for those the vehicle carries) on the body of our
+// vehicle of that name (the leaf of its "_door" model); false, the door untouched, when
+// there is no such vehicle.
+bool PlaceBackDoorOf(const std::string& vehicle, EPrototypeDoor& door);
 
 // Models and their colour pictures, the prototypes (the persons with the playing mode of
 // each animation), the unit files with their pictures, "Specs/freeplaybase_map1.xml" (and

@@ -4,6 +4,7 @@
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
+#include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 
 #include <algorithm>
@@ -42,9 +43,10 @@ bool SavePrototype(MediaOut& out, EPrototype& p, const std::string& relative) {
 
 namespace {
 
-// Those a vehicle carries come in and out at a door in its back: a side door's copy moved
-// behind the rear wheels, unless the body has such a door already.
-void AddBackDoor(EPrototypeVehicle& vehicle) {
+// Those a vehicle carries come in and out at a door in its back, unless the body has such a
+// door already: a copy of a side door, placed as on our vehicle of the source's name, else
+// moved behind the rear wheels.
+void AddBackDoor(EPrototypeVehicle& vehicle, const BLWString& source) {
     if (vehicle.mDoors.empty()) return;
     float rear = 0.0f, height = 0.0f;
     for (const auto& door : vehicle.mDoors) {
@@ -56,11 +58,14 @@ void AddBackDoor(EPrototypeVehicle& vehicle) {
     auto* back = static_cast<EPrototypeDoor*>(copy.get());
     back->mId = EPrototypeChild::GetNextId();
     EPrototypeChild::RaiseNextId(back->mId);
-    back->mPosition = VisVector_cl(rear * 1.45f - 20.0f, 0.0f, height);
-    back->mAxis = VisVector_cl(0, 0, 1);
-    back->mOpenAngle = 90.0f;
-    back->mName = BLWString(u"door_back");
-    back->mActionType = 3;
+    if (!PlaceBackDoorOf(source.ToNarrow().GetText(), *back)) {
+        back->mPosition = VisVector_cl(rear * 1.45f - 20.0f, 0.0f, height);
+        back->mRotation = VisMatrix3x3_cl();
+        back->mAxis = VisVector_cl(0, 0, 1);
+        back->mOpenAngle = 90.0f;
+        back->mName = BLWString(u"door_back");
+        back->mActionType = 3;
+    }
     vehicle.mDoors.push_back(std::move(copy));
 }
 
@@ -84,7 +89,7 @@ bool WriteVehicleCopy(MediaOut& out, const std::string& from, const std::string&
     copy->mTaskType = typeCode;
     if (copy->mNumTransports < transports) {
         copy->mNumTransports = transports;
-        AddBackDoor(*copy);
+        AddBackDoor(*copy, source->mName);
     }
     return SavePrototype(out, *copy, relative);
 }

@@ -6,6 +6,9 @@
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "platform/engine/vanim.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vfilestream.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -439,6 +442,73 @@ TEST_F(VehicleStoredTest, ASavedWreckGetsItsWreckModelBack) {
     EXPECT_EQ(back->mBurnState, 4);
     ASSERT_NE(back->mEntity, nullptr);
     EXPECT_STREQ(back->mEntity->GetModelFileName(), "mod:Models/Objects/Wrecks/wreck01.MODEL");
+}
+
+// A door that moves by its model's sequences (the ambulance's sliding door) and stood open
+// when the game was saved stands open after the load, and one shut again stays shut.
+TEST_F(VehicleStoredTest, ASequenceDoorOpenWhenSavedStandsOpenAfterTheLoad) {
+    const std::filesystem::path media(Q4_BUILD_MEDIA);
+    ASSERT_TRUE(std::filesystem::exists(media / "Models/Vehicles/Ambulance/rtw_doorsliding.MODEL"))
+        << "the media carry the sliding door";
+    Vision::File.GetDiskManager().AddDataDirectory(media.string());
+    struct Unmount {
+        ~Unmount() { Vision::File.GetDiskManager().ClearDataDirectories(); }
+    } unmount;
+    std::unique_ptr<EPrototype> part(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
+                                                           BLWString(u"door"),
+                                                           BLWString(u"mod:Prototypes/door.q4p")));
+    ASSERT_NE(part, nullptr);
+    part->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    StartGame();
+    // The registry's: the loaded vehicle finds its prototype by the saved file name.
+    EPrototypeVehicle* p = Registered(24);
+    ASSERT_NE(p, nullptr);
+    EPrototypeDoor* record = AddDoor(p, 5, VisVector_cl(76, -57, 32), 2, 0, u"door_right");
+    record->mDoorType = 1;
+    record->SetPrototype(part.get());
+    // Where the door's bone stands once the engine ran the vehicle's animations a while (a
+    // door that never played a sequence rests at its seat).
+    auto doorAt = [](EVehicle* v, float seconds) {
+        for (int i = 0; i < int(seconds * 30); ++i) Vision::Game.RunEntityAnimation(1.0f / 30);
+        VisVector_cl at;
+        VisQuaternion_cl turn;
+        VisBaseEntity_cl* door = v->mDoorStates.count(5) ? v->mDoorStates[5].mEntity : nullptr;
+        EXPECT_NE(door, nullptr);
+        if (!door) return 0.0f;
+        return VisGetBoneCurrentWorldSpaceTransformation(door, 0, at, turn) ? at.x : door->GetPosition().x;
+    };
+    const float open = 76 - 0.9f * 56, shut = 76;
+    struct Case {
+        const char* what;
+        bool closedAgain;
+        float expected;
+    };
+    for (const Case& c : {Case{"left open", false, open}, Case{"shut again", true, shut}}) {
+        SCOPED_TRACE(c.what);
+        EVehicle* v = AddVehicle(p, c.closedAgain ? 21 : 20);
+        v->RefreshChildStates();
+        v->InitChildren();
+        v->PlayAnimOpenDoor(2, 0.6f, nullptr);
+        if (c.closedAgain) {
+            doorAt(v, 1.0f);
+            v->PlayAnimCloseDoor(2, 0.3f, nullptr);
+        }
+        ASSERT_NEAR(doorAt(v, 1.0f), c.expected, 1.0f) << "before the save";
+        const Bytes saved = Save(*v);
+
+        EVehicle* back = MakeVehicle(p); // a save reads into an object outside the scene
+        ASSERT_TRUE(Load(saved, *back));
+        EXPECT_NEAR(doorAt(back, 0.1f), c.expected, 1.0f) << "after the load";
+        EXPECT_TRUE(back->mDoorAnimations.empty()) << "no part animation turns it";
+        const Bytes again = Save(*back);
+        EXPECT_EQ(Hex(again, again.size() - (saved.size() - GenericSave(*v).size())),
+                  Hex(saved, GenericSave(*v).size()))
+            << "the vehicle's part reads back into the same bytes";
+        if (!c.closedAgain) {
+            back->PlayAnimCloseDoor(2, 0.3f, nullptr);
+            EXPECT_NEAR(doorAt(back, 1.0f), shut, 1.0f) << "and closes from there";
+        }
+    }
 }
 
 TEST_F(VehicleStoredTest, ASaveWithOversizedCountsIsRefusedWithoutAllocating) {
