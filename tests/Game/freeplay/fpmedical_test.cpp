@@ -8,6 +8,7 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/prototypes/prototypetypes.h"
@@ -150,6 +151,13 @@ TEST_F(MedicalTest, EachClassTakesOnlyThePersonsItsFilterLetsThrough) {
         {"in a vehicle",
          [](EPerson* p) { p->mInVehicle = 1; },
          {false, false, false, false, false, false, false, false, false}},
+        // A passer-by gone into a house: hidden there, and linked to an open house.
+        {"hidden indoors",
+         [](EPerson* p) { p->Hide(); },
+         {false, false, false, false, false, false, false, false, false}},
+        {"inside an open house",
+         [](EPerson* p) { p->mContainingHouseLink = 60; },
+         {false, false, false, false, false, false, false, false, false}},
         {"gangster",
          [](EPerson* p) { p->mRole.reset(); },
          {false, false, false, false, false, false, false, false, false}},
@@ -158,6 +166,9 @@ TEST_F(MedicalTest, EachClassTakesOnlyThePersonsItsFilterLetsThrough) {
          {false, false, false, false, false, false, false, false, false}},
     };
     EFreeplay freeplay;
+    auto* house = new EOpenHouse();
+    house->mID = 60;
+    scene->AddActor(house, false);
     for (const Case& c : cases) {
         for (int kind = 0; kind < kKinds; ++kind) {
             EPerson* person = Person(0.0f);
