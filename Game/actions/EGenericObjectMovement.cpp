@@ -3,6 +3,7 @@
 // multiplayer clients answer from the replicated action type.
 
 #include "Game/actions/EActionFindPath.h"
+#include "Game/actions/entering/EnteringSupport.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/EActionMove.h"
@@ -230,8 +231,16 @@ bool EGenericObject::PlanRoute(EGenericObject* target, const VisVector_cl& point
         }
     }
     // The house the person will be in when the new legs run: queued entries and exits
-    // ahead of where the legs go count.
+    // ahead of where the legs go count. An order that interrupts a walk through a door
+    // starts from the side of the door the interrupt registers him on: planned from the
+    // side he came from, a way back in from the doorway left him walking inside a house
+    // he counted as outside of, where every later way out led to the outer entrance
+    // behind its closed door.
     EOpenHouse* current = ContainingHouseOf(this);
+    if (EAction* running = mode == kPushInterrupt ? mActions->GetFirst() : nullptr) {
+        EOpenHouse* side = nullptr;
+        if (entering::DoorSideOnInterrupt(*running, *this, side)) current = side;
+    }
     const int count = mActions->GetCount();
     int ahead = 0;
     if (mode == kPushAppend || mode == kPushReplaceFirst)

@@ -1475,6 +1475,8 @@ struct SoakRun {
     // Door refusals of passers-by who fled into an open house (nobody else's), on the way
     // in and on the way out.
     int passersByRefused = 0, passersByRefusedLeaving = 0;
+    // Those refusals by their lines (the door's place), for the report.
+    std::map<std::string, int> refusedAt;
     SoakSample first{-1.0f, -1, -1}, last{-1.0f, -1, -1};
 };
 
@@ -1798,8 +1800,10 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
                                                           {kSoakExitTooFar, &run.passersByRefusedLeaving}};
             for (const auto& [text, count] : kinds) {
                 const char* t = text;
-                const auto door = std::remove_if(lines.begin() + std::ptrdiff_t(before), lines.end(),
-                                                 [t](const std::string& l) { return l.rfind(t, 0) == 0; });
+                const auto door =
+                    std::stable_partition(lines.begin() + std::ptrdiff_t(before), lines.end(),
+                                          [t](const std::string& l) { return l.rfind(t, 0) != 0; });
+                for (auto l = door; l != lines.end(); ++l) ++run.refusedAt[*l];
                 *count += int(lines.end() - door);
                 lines.erase(door, lines.end());
             }
@@ -1905,6 +1909,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
                 run.passersByRefused);
     std::printf("soak: passers-by refused on their way out of a house, too far from its door: %d\n",
                 run.passersByRefusedLeaving);
+    for (const auto& [line, count] : run.refusedAt) std::printf("soak:   %dx %s\n", count, line.c_str());
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));

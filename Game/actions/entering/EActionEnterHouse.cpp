@@ -1,6 +1,7 @@
 #include "Game/actions/entering/EActionEnterHouse.h"
 
 #include "Game/actions/PushAction.h"
+#include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/objects/EActionList.h"
@@ -186,10 +187,9 @@ void EActionEnterHouse::Abort(bool interrupted) {
     // Interrupted once through the door, the registration queued behind the walk goes
     // with the list: the person is registered inside here, or his next way would start
     // outside a door he has already passed.
-    if (interrupted && mWalkingIn && mOwner)
-        if (EOpenHouse* house = EnterHouseFind(mHouseId);
-            house && !entering::IsOutsideDoor(*house, mOwner->GetLogicalPosition()))
-            entering::RegisterEntered(*mOwner, house);
+    EOpenHouse* side = nullptr;
+    if (interrupted && mOwner && entering::DoorSideOnInterrupt(*this, *mOwner, side) && side)
+        entering::RegisterEntered(*mOwner, side);
     entering::StopWalking(mOwner, interrupted);
 }
 
@@ -264,6 +264,23 @@ void RegisterEntered(EGenericObject& owner, EOpenHouse* house) {
         house->AddObject(object->mID);
     }
     if (house) house->RefreshOpenState();
+}
+
+bool DoorSideOnInterrupt(const EAction& running, EGenericObject& owner, EOpenHouse*& house) {
+    house = nullptr;
+    if (!running.mStarted) return false;
+    // Through the door as far as its middle, the person counts on the side he came from.
+    if (const auto* in = dynamic_cast<const EActionEnterHouse*>(&running)) {
+        EOpenHouse* target = in->mWalkingIn ? EnterHouseFind(in->mHouseId) : nullptr;
+        if (!target || IsOutsideDoor(*target, owner.GetLogicalPosition())) return false;
+        house = target;
+        return true;
+    }
+    if (const auto* out = dynamic_cast<const EActionLeaveHouse*>(&running)) {
+        EOpenHouse* left = out->mWalkingOut ? EnterHouseFind(out->mHouseId) : nullptr;
+        return left && IsOutsideDoor(*left, owner.GetLogicalPosition());
+    }
+    return false;
 }
 
 bool IsOutsideDoor(EOpenHouse& house, const VisVector_cl& point) {

@@ -112,10 +112,9 @@ void EActionLeaveHouse::Abort(bool interrupted) {
     // Interrupted once through the door, the person is registered outside here (the
     // registration queued behind the walk goes with the list): else his next way out
     // would lead back to a door he has already passed, which no path reaches.
-    if (interrupted && mWalkingOut && mOwner)
-        if (EOpenHouse* house = LeaveHouseFind(mHouseId);
-            house && entering::IsOutsideDoor(*house, mOwner->GetLogicalPosition()))
-            entering::RegisterEntered(*mOwner, nullptr);
+    EOpenHouse* side = nullptr;
+    if (interrupted && mOwner && entering::DoorSideOnInterrupt(*this, *mOwner, side))
+        entering::RegisterEntered(*mOwner, side);
     entering::StopWalking(mOwner, interrupted);
 }
 

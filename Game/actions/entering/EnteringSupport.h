@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class EAction;
 class EGenericObject;
 class EOpenHouse;
 class EVehicle;
@@ -56,6 +57,11 @@ void RegisterEntered(EGenericObject& owner, EOpenHouse* house);
 // The point lies on the outer side of the entrance door: past the middle between the
 // house's inner and outer entrance points.
 bool IsOutsideDoor(EOpenHouse& house, const VisVector_cl& point);
+// Whether interrupting the running action settles on which side of a house door the
+// person counts: true for a walk through the door (in or out) that has started, with
+// house set to where the interrupt registers him (none: outside). The walks' Abort
+// applies it, and an order that interrupts plans its way from there.
+bool DoorSideOnInterrupt(const EAction& running, EGenericObject& owner, EOpenHouse*& house);
 
 } // namespace entering
 

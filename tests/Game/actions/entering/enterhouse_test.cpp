@@ -298,6 +298,67 @@ TEST_F(EnterHouseTest, AWalkThroughTheDoorInterruptedRegistersThePersonOnTheSide
     }
 }
 
+// The next order cuts the walk through the door short and is planned from the side of
+// the door the interrupt leaves the person on. A passer-by fleeing out of a bank, turned
+// back past the door's middle, was planned from inside (a plain walk back in) and then
+// registered outside: he walked into the house counted as outside of it, and every later
+// way led to the outer entrance behind the closed door, which no search reached.
+TEST_F(EnterHouseTest, AnOrderThatInterruptsAWalkThroughTheDoorIsPlannedFromTheSideHeIsLeftOn) {
+    house->mDoorStates[4].mState = EOpenHouse::kDoorOpen;
+    EPerson* insider = Person(19, 1000.0f);
+    insider->SetContainingHouse(house);
+    struct Case {
+        bool leaving;
+        float stopAt;  // interrupted once the walk has passed this x (door at 1200)
+        bool toInside; // ordered to the insider, else to (1500, 0) outdoors
+        bool inside;   // registered inside afterwards
+        std::vector<std::string> plan;
+    };
+    const Case cases[] = {
+        {true, 1220.0f, true, false, {"EActionFindPath 1260", "EActionEnterHouse", "EActionFindPath 1000"}},
+        {true, 1180.0f, true, true, {"EActionFindPath 1000"}},
+        {false, 1180.0f, false, true, {"EActionFindPath 1140", "EActionLeaveHouse", "EActionFindPath 1500"}},
+        {false, 1220.0f, false, false, {"EActionFindPath 1500"}},
+    };
+    int32_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.leaving ? "leaving" : "entering") + " stopped past " +
+                     std::to_string(int(c.stopAt)));
+        EPerson* p = Person(id++, c.leaving ? 1140.0f : 1260.0f);
+        if (c.leaving) {
+            p->SetContainingHouse(house);
+            ASSERT_NE(p->PushActionLeaveHouse(kPushAppend, house), nullptr);
+        } else {
+            ASSERT_NE(p->PushActionEnterHouse(kPushAppend, house), nullptr);
+        }
+        auto past = [&] {
+            const float x = p->GetLogicalPosition().x;
+            return c.leaving ? x > c.stopAt : x < c.stopAt;
+        };
+        for (int i = 0; i < 400 && !past(); ++i) {
+            ASSERT_EQ(p->GetActionList()->Update(), kActionContinue);
+            house->UpdateDoorAnimations();
+        }
+        ASSERT_TRUE(past());
+        p->MoveTo(kPushInterrupt, c.toInside ? insider : nullptr,
+                  c.toInside ? insider->GetLogicalPosition() : VisVector_cl(1500, 0, 0, 1.0f), false);
+        EXPECT_EQ(p->GetContainingHouse(), c.inside ? house : nullptr);
+        std::vector<std::string> plan;
+        for (const EActionList::Node* n = p->GetActionList()->GetHead(); n; n = n->next) {
+            std::string step = n->value->GetName();
+            if (step == "EActionFindPath") {
+                EActionInfo info;
+                n->value->GetInfo(info);
+                step += " " + std::to_string(int(info.Data0.GetFloat()));
+            }
+            plan.push_back(step);
+        }
+        EXPECT_EQ(plan, c.plan);
+        p->ClearActions();
+        p->SetContainingHouse(nullptr);
+    }
+}
+
 // An open house whose fire children are said to burn.
 class EnterHouseTestBurning : public EOpenHouse {
 public:
