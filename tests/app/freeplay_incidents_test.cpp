@@ -610,10 +610,10 @@ TEST_F(FreeplayIncidents, ANegotiatorGetsTheHostageTakerAGetawayCarHeDrivesOffIn
 }
 
 // A forest fire's casualties lie where the map puts them, among the trees; a paramedic
-// must get beside each one to treat him. The router takes a tree as the box of its whole
-// crown, so a casualty lying under the crown lies inside an obstacle, and the paramedic
-// stands at its edge for good. Each town's places are checked: around each casualty's
-// place, a person's width on every side, the router's obstacles are persons only.
+// must get beside each one to treat him. A casualty lying inside an obstacle (a box of the
+// whole crown, as trees once had) leaves the paramedic standing at its edge for good. Each
+// town's places are checked: around each casualty's place, a person's width on every side,
+// the router's obstacles are persons only.
 class FreeplayForestCasualties : public FreeplayIncidents, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FreeplayForestCasualties, LieWhereAParamedicCanStandBesideThem) {
