@@ -1122,7 +1122,7 @@ TEST_F(TownMedia, WalkersAndVehiclesGoByATreesTrunkUnderItsCrown) {
             EGenericObject* tree = Make(prototype, 0, 0);
             EGenericObject* unit = Make(c.unit, -800, c.y);
             ASSERT_TRUE(tree && unit);
-            ASSERT_EQ(ERouteFinder::Get().GetObjectShapeCount(tree), 2) << "a trunk and a crown";
+            ASSERT_EQ(ERouteFinder::Get().GetObjectShapeCount(tree), 1) << "its trunk alone";
             ECollisionObject* trunk = ERouteFinder::Get().GetObjectShapeAt(tree, 0);
             const VisVector_cl target(800, c.y, TownLayout::kGround, 1);
             unit->MoveToPosition(kPushInterrupt, target, false);
@@ -1189,9 +1189,9 @@ TEST_F(TownMedia, AVehicleDrivingAtATreeInItsWayStopsShortOfItAndGoesRound) {
     SetRunningMission(nullptr);
 }
 
-// Lines of sight and of throw through a tree meet its trunk down low and its crown up
-// high, and pass between the two beside the trunk.
-TEST_F(TownMedia, ALineMeetsATreesTrunkAndCrownButPassesBetweenThem) {
+// Lines of sight, of throw and of a water jet meet a tree's trunk and pass beside it under
+// the crown and through the leaves (a box of the whole crown stopped them all round it).
+TEST_F(TownMedia, ALineMeetsATreesTrunkAndPassesBesideIt) {
     struct Case {
         float y, z; // the line along x, from the trunk's middle and the ground
         bool hit;
@@ -1199,10 +1199,10 @@ TEST_F(TownMedia, ALineMeetsATreesTrunkAndCrownButPassesBetweenThem) {
     const Case cases[] = {
         {0, 40, true},    // the trunk at knee height
         {0, 250, true},   // the trunk under the crown
+        {80, 40, false},  // beside the trunk
         {80, 250, false}, // beside the trunk, under the crown
-        {80, 400, true},  // through the crown
-        {80, 600, false}, // over the tree
-        {200, 40, false}, // beside the tree
+        {80, 400, false}, // through the crown
+        {0, 600, false},  // over the tree
     };
     for (const char* prototype : kTownTrees) {
         EGenericObject* tree = Make(prototype, 0, 0);
@@ -1211,8 +1211,8 @@ TEST_F(TownMedia, ALineMeetsATreesTrunkAndCrownButPassesBetweenThem) {
             const float z = TownLayout::kGround + c.z;
             Actor* hit = nullptr;
             EXPECT_EQ(ERouteFinder::Get().FindFirstHit(VisVector_cl(-500, c.y, z, 1),
-                                                       VisVector_cl(500, c.y, z, 1), 1, 0, kActorObject, &hit,
-                                                       nullptr),
+                                                       VisVector_cl(500, c.y, z, 1), 16, 0, kActorObject,
+                                                       &hit, nullptr),
                       c.hit)
                 << prototype << " at " << c.y << " beside the trunk and " << c.z << " up";
             if (c.hit) EXPECT_EQ(hit, tree);

@@ -1108,6 +1108,9 @@ bool ObjGiveTreeBody(EPrototype& p, const std::string& model) {
     // the leaves above the floor (the broad tree's two blocks, the conifer's upper cone
     // there). Without a body of its own the tree took its model's box: the whole crown
     // down to the ground, which held walkers and vehicles off all the ground under it.
+    // Only the trunk is the route finder's: a crown beside it would be merged with it
+    // into one box down to the ground, as the merging takes a box with another under it
+    // for one standing on the ground, and nothing that moves on the ground meets it.
     const float trunk = h * 0.1f;
     const VisVector_cl crown = conifer ? VisVector_cl(h * 0.34f, h * 0.34f, h - kObjCrownFloor, 1)
                                        : VisVector_cl(h * 0.5f, h * 0.6f, h - kObjCrownFloor, 1);
@@ -1124,6 +1127,7 @@ bool ObjGiveTreeBody(EPrototype& p, const std::string& model) {
         box->mPosition = VisVector_cl(0, 0, z, 1);
         body->AddGeom(std::move(box));
     }
+    physics.SetRouterCollision(0, 1, false);
     return true;
 }
 

@@ -41,7 +41,8 @@ std::vector<HouseKind> HouseKinds();
 bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations);
 
 // Gives a prototype that shows one of our trees' models ("Trees/tree01", "Trees/tree02",
-// below Models/Objects/) the tree's body: a trunk on the ground and a crown high above it.
+// below Models/Objects/) the tree's body: a trunk on the ground, the route finder's only
+// obstacle of it, and a crown high above it.
 // False, and nothing changed, for any other model.
 bool ObjGiveTreeBody(EPrototype& p, const std::string& model);
 
