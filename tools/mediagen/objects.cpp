@@ -1108,9 +1108,10 @@ bool ObjGiveTreeBody(EPrototype& p, const std::string& model) {
     // the leaves above the floor (the broad tree's two blocks, the conifer's upper cone
     // there). Without a body of its own the tree took its model's box: the whole crown
     // down to the ground, which held walkers and vehicles off all the ground under it.
-    // Only the trunk is the route finder's: a crown beside it would be merged with it
-    // into one box down to the ground, as the merging takes a box with another under it
-    // for one standing on the ground, and nothing that moves on the ground meets it.
+    // Only the trunk is the route finder's obstacle: nothing that moves on the ground meets
+    // the crown, and a game's merging of neighbouring boxes takes a box with another under
+    // it for one standing on the ground, so it made the crown and the trunk one box down
+    // to the ground.
     const float trunk = h * 0.1f;
     const VisVector_cl crown = conifer ? VisVector_cl(h * 0.34f, h * 0.34f, h - kObjCrownFloor, 1)
                                        : VisVector_cl(h * 0.5f, h * 0.6f, h - kObjCrownFloor, 1);
