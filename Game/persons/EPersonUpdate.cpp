@@ -428,7 +428,10 @@ void EPerson::UpdateDangerReaction() {
             (mObjectFlags & kFlagHidden) || mPhysicsActive)
             return;
         EScene* scene = GetScene();
-        if (mRole && mRole->mFleeing) {
+        // A fleeing person runs on along his escape path. One with none (none named, or
+        // none on the map) fled along the way he walked: he calms down as anybody does and
+        // takes that up again, or he would stand where his flight ended for good.
+        if (mRole && mRole->mFleeing && scene && scene->FindPathByNameW(mEscapePathName.GetText())) {
             SetPathByNameW(mEscapePathName.GetText(), mPathForward, mPathSpeed);
             return;
         }
