@@ -448,9 +448,11 @@ void EPerson::UpdateDangerReaction() {
                 PushActionTurnToPoint(kPushInterrupt, look.x, look.y, look.z, 0.0f);
             PushActionWait(kPushAppend, 3.0f + 5.0f * PersonRandomFloat());
             PlayIdleAnimation();
-            if (!mStandardPathName.IsEmpty())
-                SetPathByNameW(mStandardPathName.GetText(), mPathForward, mPathSpeed);
         }
+        // Whatever holds him now (a closed level crossing, a talk), the way he walked is his
+        // again: he walks on once it lets him go, rather than stand there with none.
+        if (!mStandardPathName.IsEmpty())
+            SetPathByNameW(mStandardPathName.GetText(), mPathForward, mPathSpeed);
     }
 }
 

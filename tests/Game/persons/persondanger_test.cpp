@@ -494,6 +494,29 @@ TEST_F(DangerTest, ACalmingFleeingPersonRunsOnAlongHisEscapePathOrElseHisStandar
     }
 }
 
+// One held by something else when he calms down (at a closed level crossing) takes up his
+// way all the same, to walk on once that lets him go.
+TEST_F(DangerTest, ACalmingPersonHeldByAnotherActionStillTakesUpHisStandardPath) {
+    StartGame();
+    auto* path = new EPath();
+    path->mID = 100;
+    path->SetName(BLWString(u"walk"));
+    EPolygon points;
+    points.AddPoint(1000, 0, 0, false);
+    points.AddPoint(2000, 0, 0, false);
+    path->SetPoints(points);
+    scene->get()->AddActor(path, false);
+    EPerson* p = Civilian(1, 0, 0);
+    p->mStandardPathName = BLWString(u"walk");
+    p->PushActionNOP(kPushAppend);
+    p->mDangerReactionState = 2;
+    p->UpdateDangerReaction();
+    EXPECT_EQ(p->mDangerReactionState, 0);
+    EXPECT_EQ(p->mPath, path) << "his way is his again";
+    EXPECT_TRUE(p->IsCurrentAction("EActionNOP")) << "what holds him goes on holding him";
+    EXPECT_FALSE(p->HasAction("EActionWait"));
+}
+
 TEST_F(DangerTest, ACalmingFollowerGoesBackToItsLeader) {
     EPerson* leader = Civilian(1, 500, 0);
     EPerson* p = Civilian(2, 0, 0);
