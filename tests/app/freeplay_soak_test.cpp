@@ -1517,6 +1517,8 @@ struct SoakSearchCensus {
     // for his decontamination), not a van waiting for its driver. Where each stands.
     std::map<int32_t, std::pair<float, float>> stranded;
     std::map<int32_t, std::string> strandedWhat;
+    // Walkers held by an action that does nothing (a closed level crossing's hold), where.
+    std::map<int32_t, std::pair<float, float>> held;
 };
 
 SoakSearchCensus SoakCountSearches(float at) {
@@ -1704,6 +1706,11 @@ SoakSearchCensus SoakCountSearches(float at) {
                 continue;
             }
             ++census.walkers;
+            // Held at a closed level crossing (an action that does nothing till the gates
+            // open): the report counts those still held at one spot after ten minutes.
+            if (p->mLifeState == EPerson::kHealthy && p->IsCurrentAction("EActionNOP") &&
+                p->mSavedInts[0] < 0)
+                census.held[p->GetID()] = {p->mPosition.x, p->mPosition.y};
             if (p->mPath || !p->HasNoActions() || p->mLifeState != EPerson::kHealthy) continue;
             ++census.idleWalkers;
             if (!p->mStandardPathName.IsEmpty() && !p->IsContaminated() && p->mSavedInts[0] < 0) {
@@ -1943,29 +1950,38 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     for (const std::string& level : levels) std::printf("%s\n", level.c_str());
     SoakPrintRunning(freeplay, startedAt, game->GetGameTime() - start);
     for (const SoakSearchCensus& c : censuses) SoakPrintCensus("", c);
-    // Who stood stranded at one spot through the censuses of ten minutes or more.
-    {
+    // Who stood stranded (or held) at one spot through the censuses of ten minutes or more.
+    const auto longAtOneSpot = [&](auto spots, const char* what) {
         std::map<int32_t, std::pair<float, std::pair<float, float>>> since; // id -> first seen, where
         std::set<int32_t> counted;
         for (const SoakSearchCensus& c : censuses) {
+            const std::map<int32_t, std::pair<float, float>>& now = spots(c);
             for (auto it = since.begin(); it != since.end();) {
-                const auto found = c.stranded.find(it->first);
-                const bool stays = found != c.stranded.end() &&
+                const auto found = now.find(it->first);
+                const bool stays = found != now.end() &&
                                    std::fabs(found->second.first - it->second.second.first) < 100.0f &&
                                    std::fabs(found->second.second - it->second.second.second) < 100.0f;
                 it = stays ? std::next(it) : since.erase(it);
             }
-            for (const auto& [id, at] : c.stranded) {
+            for (const auto& [id, at] : now) {
                 const auto& first = since.try_emplace(id, c.at, at).first->second;
                 if (c.at - first.first < kSoakStrandedSeconds || !counted.insert(id).second) continue;
-                std::printf("soak: stranded since %.0f s at %.0f %.0f: %s\n", double(first.first),
-                            double(at.first), double(at.second), c.strandedWhat.at(id).c_str());
+                const auto name = c.strandedWhat.find(id);
+                std::printf("soak: %s since %.0f s at %.0f %.0f: %d %s\n", what, double(first.first),
+                            double(at.first), double(at.second), int(id),
+                            name != c.strandedWhat.end() ? name->second.c_str() : "");
             }
         }
-        run.stranded = int(counted.size());
-        std::printf("soak: walkers and civil vehicles stranded with a way of their own for ten minutes: %d\n",
-                    run.stranded);
-    }
+        return int(counted.size());
+    };
+    run.stranded = longAtOneSpot(
+        [](const SoakSearchCensus& c) -> const auto& { return c.stranded; }, "stranded");
+    std::printf("soak: walkers and civil vehicles stranded with a way of their own for ten minutes: %d\n",
+                run.stranded);
+    std::printf(
+        "soak: walkers held by an action that does nothing (a level crossing's) for ten minutes: %d\n",
+        longAtOneSpot(
+            [](const SoakSearchCensus& c) -> const auto& { return c.held; }, "held"));
     SoakPrintCensus("at their peak", peak);
     for (const SoakSample& m : memory)
         std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB; persons %d, searches %d\n",
