@@ -428,7 +428,10 @@ void EPerson::UpdateDangerReaction() {
             (mObjectFlags & kFlagHidden) || mPhysicsActive)
             return;
         EScene* scene = GetScene();
-        if (mRole && mRole->mFleeing) {
+        // A fleeing person runs on along his escape path. One with none (none named, or
+        // none on the map) fled along the way he walked: he calms down as anybody does and
+        // takes that up again, or he would stand where his flight ended for good.
+        if (mRole && mRole->mFleeing && scene && scene->FindPathByNameW(mEscapePathName.GetText())) {
             SetPathByNameW(mEscapePathName.GetText(), mPathForward, mPathSpeed);
             return;
         }
@@ -445,9 +448,11 @@ void EPerson::UpdateDangerReaction() {
                 PushActionTurnToPoint(kPushInterrupt, look.x, look.y, look.z, 0.0f);
             PushActionWait(kPushAppend, 3.0f + 5.0f * PersonRandomFloat());
             PlayIdleAnimation();
-            if (!mStandardPathName.IsEmpty())
-                SetPathByNameW(mStandardPathName.GetText(), mPathForward, mPathSpeed);
         }
+        // Whatever holds him now (a closed level crossing, a talk), the way he walked is his
+        // again: he walks on once it lets him go, rather than stand there with none.
+        if (!mStandardPathName.IsEmpty())
+            SetPathByNameW(mStandardPathName.GetText(), mPathForward, mPathSpeed);
     }
 }
 

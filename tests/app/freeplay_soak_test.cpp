@@ -43,6 +43,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/shapes/path.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/world/bridgeinstallpoint.h"
 
@@ -1477,8 +1478,14 @@ struct SoakRun {
     int passersByRefused = 0, passersByRefusedLeaving = 0;
     // Those refusals by their lines (the door's place), for the report.
     std::map<std::string, int> refusedAt;
+    // Walkers and civil vehicles that stood at one spot with nothing to do and no path for
+    // ten minutes though they had a way of their own.
+    int stranded = 0;
     SoakSample first{-1.0f, -1, -1}, last{-1.0f, -1, -1};
 };
+
+// How long a walker or a civil vehicle may stand stranded (below) before the soak counts it.
+constexpr float kSoakStrandedSeconds = 600.0f;
 
 // The route finder's computing searches by their owners' kinds, for the report: the peak
 // of a run tells who holds the searches when the squad's units wait for theirs.
@@ -1507,6 +1514,13 @@ struct SoakSearchCensus {
     std::map<std::pair<int, int>, std::pair<int, std::string>> standingCells;
     std::string waitingAt; // while tracing: the waiting ones, id@x,y
     std::string frontAhead;
+    // Who stands with nothing to do and no path although he has a way of his own to walk
+    // or drive (a standard path): not an incident's, not contaminated (such a walker waits
+    // for his decontamination), not a van waiting for its driver. Where each stands.
+    std::map<int32_t, std::pair<float, float>> stranded;
+    std::map<int32_t, std::string> strandedWhat;
+    // Walkers held by an action that does nothing (a closed level crossing's hold), where.
+    std::map<int32_t, std::pair<float, float>> held;
 };
 
 SoakSearchCensus SoakCountSearches(float at) {
@@ -1573,6 +1587,20 @@ SoakSearchCensus SoakCountSearches(float at) {
                 continue;
             }
             ++(v->mPath ? census.waitingOnPath : census.standing);
+            // A delivery van at its halt waits for its driver, unless he stands about too.
+            const auto* van = dynamic_cast<const EVehicleKindDriverCar*>(v->GetKind());
+            const EPerson* driver = van && van->mState == 4 ? van->GetDriver() : nullptr;
+            const bool waitsForDriver =
+                van && van->mState == 4 &&
+                !(driver && !driver->mHidden && driver->mLifeState == EPerson::kHealthy &&
+                  !driver->HasActions() && !driver->mPath);
+            if (!v->mPath && !v->HasActions() && !v->mStandardPath.IsEmpty() && v->mSavedInts[0] < 0 &&
+                !waitsForDriver) {
+                census.stranded[v->GetID()] = {v->mPosition.x, v->mPosition.y};
+                census.strandedWhat[v->GetID()] = std::string("vehicle ") + v->GetNarrowName().GetText() +
+                                                  " of the way \"" + v->mStandardPath.ToNarrow().GetText() +
+                                                  "\"";
+            }
             if (v->mPath && std::getenv("Q4_SOAK_TRACE")) {
                 char at[80];
                 std::snprintf(at, sizeof at, " %d@%.0f,%.0f", int(v->GetID()), double(v->mPosition.x),
@@ -1680,8 +1708,19 @@ SoakSearchCensus SoakCountSearches(float at) {
                 continue;
             }
             ++census.walkers;
+            // Held at a closed level crossing (an action that does nothing till the gates
+            // open): the report counts those still held at one spot after ten minutes.
+            if (p->mLifeState == EPerson::kHealthy && p->IsCurrentAction("EActionNOP") &&
+                p->mSavedInts[0] < 0)
+                census.held[p->GetID()] = {p->mPosition.x, p->mPosition.y};
             if (p->mPath || !p->HasNoActions() || p->mLifeState != EPerson::kHealthy) continue;
             ++census.idleWalkers;
+            if (!p->mStandardPathName.IsEmpty() && !p->IsContaminated() && p->mSavedInts[0] < 0) {
+                census.stranded[p->GetID()] = {p->mPosition.x, p->mPosition.y};
+                census.strandedWhat[p->GetID()] = std::string("walker ") + p->GetNarrowName().GetText() +
+                                                  " of the way \"" +
+                                                  p->mStandardPathName.ToNarrow().GetText() + "\"";
+            }
             const bool edge = std::fabs(p->mPosition.x) > 3500.0f || std::fabs(p->mPosition.y) > 3500.0f;
             census.idleAtEdge += edge ? 1 : 0;
             auto& cell = census.idleCells[{int(std::floor(p->mPosition.x / 200.0f)),
@@ -1916,6 +1955,38 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     for (const std::string& level : levels) std::printf("%s\n", level.c_str());
     SoakPrintRunning(freeplay, startedAt, game->GetGameTime() - start);
     for (const SoakSearchCensus& c : censuses) SoakPrintCensus("", c);
+    // Who stood stranded (or held) at one spot through the censuses of ten minutes or more.
+    const auto longAtOneSpot = [&](auto spots, const char* what) {
+        std::map<int32_t, std::pair<float, std::pair<float, float>>> since; // id -> first seen, where
+        std::set<int32_t> counted;
+        for (const SoakSearchCensus& c : censuses) {
+            const std::map<int32_t, std::pair<float, float>>& now = spots(c);
+            for (auto it = since.begin(); it != since.end();) {
+                const auto found = now.find(it->first);
+                const bool stays = found != now.end() &&
+                                   std::fabs(found->second.first - it->second.second.first) < 100.0f &&
+                                   std::fabs(found->second.second - it->second.second.second) < 100.0f;
+                it = stays ? std::next(it) : since.erase(it);
+            }
+            for (const auto& [id, at] : now) {
+                const auto& first = since.try_emplace(id, c.at, at).first->second;
+                if (c.at - first.first < kSoakStrandedSeconds || !counted.insert(id).second) continue;
+                const auto name = c.strandedWhat.find(id);
+                std::printf("soak: %s since %.0f s at %.0f %.0f: %d %s\n", what, double(first.first),
+                            double(at.first), double(at.second), int(id),
+                            name != c.strandedWhat.end() ? name->second.c_str() : "");
+            }
+        }
+        return int(counted.size());
+    };
+    run.stranded = longAtOneSpot(
+        [](const SoakSearchCensus& c) -> const auto& { return c.stranded; }, "stranded");
+    std::printf("soak: walkers and civil vehicles stranded with a way of their own for ten minutes: %d\n",
+                run.stranded);
+    std::printf(
+        "soak: walkers held by an action that does nothing (a level crossing's) for ten minutes: %d\n",
+        longAtOneSpot(
+            [](const SoakSearchCensus& c) -> const auto& { return c.held; }, "held"));
     SoakPrintCensus("at their peak", peak);
     for (const SoakSample& m : memory)
         std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB; persons %d, searches %d\n",
@@ -1962,6 +2033,11 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     EXPECT_GE(run.started, std::max(2, int(minutes / 2.0f))) << "incidents started";
     EXPECT_GE(run.ended, std::max(1, int(minutes / 4.0f))) << "incidents ended";
     EXPECT_FALSE(player.bought.empty());
+    // A walker or a civil car with a way of its own takes it up again after whatever held
+    // it: none stands at one spot with nothing to do for ten minutes (over the six towns'
+    // hour none does; a walker an incident holds or a contaminated one waits, and so does
+    // a delivery van whose driver is still away).
+    EXPECT_EQ(run.stranded, 0) << "walkers or civil cars stranded with a way of their own";
     // Memory after the first incidents ended against the end. The sanitizer's allocator
     // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the
     // resident memory shows as growth: there the live heap is held to 16 MiB beside what

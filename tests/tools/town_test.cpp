@@ -943,8 +943,13 @@ TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
     for (; step < 900 && van->GetPassengerCount() > 0; ++step) Step();
     EXPECT_EQ(van->GetPassengerCount(), 0) << "the driver got out";
     EXPECT_FALSE(driver->mInVehicle);
+    // His walk done, he gets back in and the van goes on along its round.
+    for (; step < 6000 && !(van->mPath && van->GetPassengerCount() > 0); ++step) Step();
+    EXPECT_EQ(van->GetPassengerCount(), 1)
+        << "the driver is back aboard, at " << driver->mPosition.x << " " << driver->mPosition.y;
+    EXPECT_NE(van->mPath, nullptr) << "the van drives on";
     EScene::SetGameTimer(nullptr);
-    std::printf("the van stopped after %d steps\n", step);
+    std::printf("the van drove on after %d steps\n", step);
 }
 
 TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {

@@ -453,10 +453,24 @@ EStoppingPoint* EVehicleKindDriverCar::FindStop() {
     return CarScanStops(mVehicle, EStoppingPoint::kCarHalt, false, mCurrentStop, mLastStop);
 }
 
+void EVehicleKindDriverCar::LinkDriver(EPerson* driver) {
+    // The driver is made with the van, before the scene numbers it (a spawn point's van is
+    // numbered as it is added): until then his role and his seat name no van, and out at
+    // the halt he would never walk or get back in, the van waiting for him for good.
+    EVehicle* van = mVehicle;
+    if (!driver || !van || van->mID < 0) return;
+    PersonRoleCivilian* role = CarCivilianRole(driver);
+    if (role && role->GetBehaviour() == PersonRoleCivilian::kDriver && role->mVehicleId < 0)
+        role->mVehicleId = van->mID;
+    if (driver->mTransportVehicleId < 0 && van->GetPassengerSeat(driver) >= 0)
+        driver->mTransportVehicleId = van->mID;
+}
+
 bool EVehicleKindDriverCar::Update() {
     EVehicle* van = mVehicle;
     if (!van || van->mWreck) return true;
     EPerson* driver = GetDriver();
+    LinkDriver(driver);
     switch (mState) {
         case 0: {
             EStoppingPoint* stop = FindStop();

@@ -91,6 +91,10 @@ public:
     EStoppingPoint* mLastStop = nullptr;
     int32_t mState = 0;
     int32_t mDriverId = -1;
+
+private:
+    // Gives the driver's role and seat the van's number once the scene has given it one.
+    void LinkDriver(EPerson* driver);
 };
 
 class EVehicleKindGetawayCar : public EVehicleKind {

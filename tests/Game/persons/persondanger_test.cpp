@@ -13,6 +13,8 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/scene/crosshair.h"
 #include "Game/scene/polygon.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "tests/Game/actions/routefake.h"
@@ -456,6 +458,63 @@ TEST_F(DangerTest, ASquadMemberInFireFleesOnlyWhenUrgent) {
     civilian->mDangerRecords = calm->mDangerRecords;
     civilian->UpdateDangerReaction();
     EXPECT_EQ(civilian->mFleeStrength, 2.0f);
+}
+
+// A fleeing person runs on along his escape path once calm; one without an escape path
+// walks on along his standard path, as the others do.
+TEST_F(DangerTest, ACalmingFleeingPersonRunsOnAlongHisEscapePathOrElseHisStandardPath) {
+    StartGame();
+    int32_t pathId = 100;
+    for (const char16_t* name : {u"walk", u"escape"}) {
+        auto* path = new EPath();
+        path->mID = pathId++;
+        path->SetName(BLWString(name));
+        EPolygon points;
+        points.AddPoint(1000, 0, 0, false);
+        points.AddPoint(2000, 0, 0, false);
+        path->SetPoints(points);
+        scene->get()->AddActor(path, false);
+    }
+    struct Row {
+        const char16_t* escape;
+        const char16_t* walks;
+    } rows[] = {{u"escape", u"escape"}, {u"", u"walk"}, {u"nowhere", u"walk"}};
+    int32_t id = 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(BLWString(r.escape).ToNarrow().GetText());
+        EPerson* p = Civilian(id++, 0, 0);
+        p->mStandardPathName = BLWString(u"walk");
+        p->mEscapePathName = BLWString(r.escape);
+        p->GetRole()->mFleeing = true;
+        p->mDangerReactionState = 2;
+        p->UpdateDangerReaction();
+        EXPECT_EQ(p->mDangerReactionState, 0);
+        ASSERT_NE(p->mPath, nullptr) << "he walks on";
+        EXPECT_EQ(p->mPath->GetName().Compare(r.walks), 0);
+    }
+}
+
+// One held by something else when he calms down (at a closed level crossing) takes up his
+// way all the same, to walk on once that lets him go.
+TEST_F(DangerTest, ACalmingPersonHeldByAnotherActionStillTakesUpHisStandardPath) {
+    StartGame();
+    auto* path = new EPath();
+    path->mID = 100;
+    path->SetName(BLWString(u"walk"));
+    EPolygon points;
+    points.AddPoint(1000, 0, 0, false);
+    points.AddPoint(2000, 0, 0, false);
+    path->SetPoints(points);
+    scene->get()->AddActor(path, false);
+    EPerson* p = Civilian(1, 0, 0);
+    p->mStandardPathName = BLWString(u"walk");
+    p->PushActionNOP(kPushAppend);
+    p->mDangerReactionState = 2;
+    p->UpdateDangerReaction();
+    EXPECT_EQ(p->mDangerReactionState, 0);
+    EXPECT_EQ(p->mPath, path) << "his way is his again";
+    EXPECT_TRUE(p->IsCurrentAction("EActionNOP")) << "what holds him goes on holding him";
+    EXPECT_FALSE(p->HasAction("EActionWait"));
 }
 
 TEST_F(DangerTest, ACalmingFollowerGoesBackToItsLeader) {

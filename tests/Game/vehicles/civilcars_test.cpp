@@ -7,6 +7,7 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/stoppingpoint.h"
@@ -234,6 +235,50 @@ TEST_F(CivilCarsTest, TheDeliveryVanStopsWhereItsDriverHasADeliveryToPlayAndAWal
         EXPECT_EQ(van->mPath, road) << "back on its street";
         EXPECT_TRUE(van->mPathForward) << "and on along it, not turned round";
     }
+}
+
+// A spawn point's van is numbered only as the scene takes it in, after its driver was made
+// and seated: the driver still knows his van once he is out at the halt, walks his round
+// and gets back in, and the van drives on.
+TEST_F(CivilCarsTest, AVanNumberedAfterItsDriverWasMadeGetsHimBackFromTheHalt) {
+    StartGame();
+    const BLWString driverPath(u"mod:Prototypes/Persons/Civil/testdeliveryman.q4p");
+    auto* man = dynamic_cast<EPrototypePerson*>(
+        GetPrototypeManager()->CreatePrototype(EPrototype::kPerson, BLWString(u"Civil"), driverPath));
+    ASSERT_NE(man, nullptr);
+    man->mRole = EPerson::kRoleCivilian;
+    EPrototypeVehicle* proto = VProto(EVehicleKindDriverCar::kTypeCode, 1);
+    proto->mDriver = driverPath;
+    auto* van = dynamic_cast<EVehicle*>(scene->get()->AddObjectFromPrototype(proto, -1));
+    ASSERT_NE(van, nullptr);
+    auto* d = KindOf<EVehicleKindDriverCar>(van);
+    ASSERT_NE(d, nullptr);
+    EPerson* driver = d->GetDriver();
+    ASSERT_NE(driver, nullptr) << "the van brings its driver";
+    ASSERT_GE(van->mID, 0);
+    auto& role = static_cast<PersonRoleCivilian&>(*driver->GetRole());
+    EXPECT_EQ(role.GetBehaviour(), PersonRoleCivilian::kDriver);
+
+    EPath walk;
+    walk.mID = 71;
+    EStoppingPoint* stop = Stop(61, EStoppingPoint::kCarHalt, 3000, 3000, false);
+    stop->mPath = &walk;
+    d->mCurrentStop = stop;
+    d->mState = 2; // arrived at the halt
+    d->Update();
+    EXPECT_EQ(role.mVehicleId, van->mID) << "the driver's role names his van";
+    EXPECT_EQ(driver->mTransportVehicleId, van->mID) << "and his seat is in it";
+    EXPECT_EQ(Actions(driver), std::vector<std::string>{"EActionLeaveCar"});
+    // Out at the halt: his own step starts his round there.
+    driver->GetActionList()->Clear();
+    van->RemovePassenger(driver);
+    role.Update();
+    EXPECT_EQ(role.mBehaviourState, 1) << "the driver waits before his round";
+    EXPECT_EQ(role.mPathId, 71);
+    EXPECT_EQ(Actions(driver), std::vector<std::string>{"EActionWait"});
+    // The made persons go before the prototype they were made from.
+    scene->get()->Clear();
+    EPrototypeManager::DestroyInstance();
 }
 
 TEST_F(CivilCarsTest, ATaxiIgnoresAnEmptyStandUntilItIs500Away) {
