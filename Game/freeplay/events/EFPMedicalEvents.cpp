@@ -45,9 +45,6 @@ int32_t EFPMedicalEvent::GetScore() {
 bool EFPMedicalEvent::IsCandidate(const EPerson* person) {
     if (!person || person->mLifeState > EPerson::kHealthy) return false;
     if (person->mHolderId != -1 || person->mInVehicle) return false;
-    // A passer-by gone indoors is out of the player's sight and reach: a victim there could
-    // neither be clicked nor treated, and the incident could only fail.
-    if (person->mHidden || person->GetContainingHouse()) return false;
     if (person->GetRoleType() != EPerson::kRoleCivilian) return false;
     if (!(mFilter & kFilterNoTagTest) && person->mSavedInts[0] >= 0) return false;
     if ((mFilter & kFilterGender) && !fpcommon::HasPlainGender(person)) return false;

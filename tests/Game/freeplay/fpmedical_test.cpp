@@ -8,7 +8,6 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/prototypes/prototypetypes.h"
@@ -151,13 +150,6 @@ TEST_F(MedicalTest, EachClassTakesOnlyThePersonsItsFilterLetsThrough) {
         {"in a vehicle",
          [](EPerson* p) { p->mInVehicle = 1; },
          {false, false, false, false, false, false, false, false, false}},
-        // A passer-by gone into a house: hidden there, and linked to an open house.
-        {"hidden indoors",
-         [](EPerson* p) { p->Hide(); },
-         {false, false, false, false, false, false, false, false, false}},
-        {"inside an open house",
-         [](EPerson* p) { p->mContainingHouseLink = 60; },
-         {false, false, false, false, false, false, false, false, false}},
         {"gangster",
          [](EPerson* p) { p->mRole.reset(); },
          {false, false, false, false, false, false, false, false, false}},
@@ -166,9 +158,6 @@ TEST_F(MedicalTest, EachClassTakesOnlyThePersonsItsFilterLetsThrough) {
          {false, false, false, false, false, false, false, false, false}},
     };
     EFreeplay freeplay;
-    auto* house = new EOpenHouse();
-    house->mID = 60;
-    scene->AddActor(house, false);
     for (const Case& c : cases) {
         for (int kind = 0; kind < kKinds; ++kind) {
             EPerson* person = Person(0.0f);
