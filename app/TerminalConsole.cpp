@@ -16,6 +16,7 @@
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
@@ -438,7 +439,8 @@ EGenericObject* TerminalHydrant() {
 // The unit a thing of "locate" and "unit" names: "vehicle <type or prototype> [n]" (the n-th, from 0),
 // "person <order> <n>", "victim", "id <actor id>" (one the script found before and follows by eye, as a
 // player keeps his eyes on the firefighter he means even when the others change their places) or
-// "crew <vehicle name> <n>" (the n-th of its crew, aboard or standing by it), "marked" (the unit
+// "crew <vehicle name> <n>" (the n-th of its crew, aboard or standing by it), "home" (the flat the
+// heart attack's victim collapsed in), "marked" (the unit
 // a lesson of the training shows highlighted) or "named <name>" (a
 // vehicle, person, house or object the map names, such as a training ground's crane
 // or its burning house).
@@ -450,6 +452,11 @@ Actor* TerminalUnit(const std::vector<std::string>& words) {
     if (kind == "person")
         return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "victim") return TerminalVictim();
+    // "home": the flat the heart attack's victim collapsed in (none in the street).
+    if (kind == "home") {
+        EPerson* victim = TerminalVictim();
+        return victim ? victim->GetContainingHouse() : nullptr;
+    }
     if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
     if (kind == "crew" && GetScene()) {
         // "crew <vehicle name> <n>": the n-th squad person (from 0) aboard the named vehicle
@@ -642,8 +649,8 @@ bool LocateCommand(const BLString& args) {
     if (kind == "seen") {
         // "seen <unit>": the pixel where the unit's figure shows, "hidden" where none does.
         answer = TerminalSeen(TerminalUnit(std::vector<std::string>(words.begin() + 1, words.end())));
-    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id" || kind == "named" ||
-               kind == "crew" || kind == "marked") {
+    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "home" || kind == "id" ||
+               kind == "named" || kind == "crew" || kind == "marked") {
         if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
     } else if (kind == "marking") {
         // "marking <name>": a point of a ground marking the map names (a landing mark) where

@@ -245,9 +245,9 @@ seen() {
     return 1
 }
 
-# unitthing <thing...>: whether "seen" finds the thing (a unit, the victim, the burning
-# object, the hydrant).
-unitthing() { case $1 in id | victim | person | vehicle | fire | hydrant | named | crew | marked) return 0 ;; esac; return 1; }
+# unitthing <thing...>: whether "seen" finds the thing (a unit, the victim, the flat she
+# collapsed in, the burning object, the hydrant).
+unitthing() { case $1 in id | victim | home | person | vehicle | fire | hydrant | named | crew | marked) return 0 ;; esac; return 1; }
 
 # choose <thing...>: the unit selected alone by a left click on it, as a player clicks: he
 # waits until it stands still, brings it near and into the middle, looks again where its

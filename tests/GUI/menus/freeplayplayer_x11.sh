@@ -440,10 +440,20 @@ EOF_PROGRESS
     # A victim the paramedic already treats is no target for a second treatment: the
     # crew let out beside the victim sets to work of itself, while the player picks one.
     treated() { unit victim && [ "$u_treated" = 1 ]; }
+    # A victim who collapsed at home lies behind the closed flat: the paramedic is first sent
+    # into it with the order on the flat, and the flat, opened by him, shows the victim.
+    athome() { ask "locate home" && [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ]; }
+    medic_in=
     treat() {
         treated && return 0
         choose id "$medic" || return 1
         treated && return 0
+        if [ -z "$medic_in" ] && athome; then
+            order EnterHouse 10 home || return 1
+            wait_unit 60 "id $medic" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || return 1
+            medic_in=1
+            choose id "$medic" || return 1
+        fi
         order Heal victim && wait_unit 20 "id $medic" "$acting"
     }
     attempt 17-treating treat || return 1
