@@ -37,6 +37,20 @@ out vec4 fragColour;
 void main() { fragColour = texture(uTexture, vUV) * vColour; }
 )";
 
+// An opaque picture under the still layers' picture, both in one pass: what the picture
+// laid over it with (1, 1 - alpha) would give, without reading the window back.
+const char* kVrender2dGlUnderStillFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColour;
+uniform sampler2D uTexture;
+uniform sampler2D uStill;
+out vec4 fragColour;
+void main() {
+    vec4 still = texelFetch(uStill, ivec2(gl_FragCoord.xy), 0);
+    fragColour = still + (1.0 - still.a) * (texture(uTexture, vUV) * vColour);
+}
+)";
+
 bool SameRect(const VRectanglef& a, const VRectanglef& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -80,6 +94,7 @@ VGL2DInterface::~VGL2DInterface() {
 void VGL2DInterface::ReleaseGL() {
     if (mGLReady) {
         glDeleteProgram(mProgram);
+        if (mUnderStillProgram) glDeleteProgram(mUnderStillProgram);
         glDeleteVertexArrays(1, &mVao);
         glDeleteBuffers(1, &mVbo);
         glDeleteTextures(1, &mWhite);
@@ -88,7 +103,7 @@ void VGL2DInterface::ReleaseGL() {
     }
     mStillFbo = mStillTexture = 0;
     mStillValid = false;
-    mProgram = mVao = mVbo = mWhite = 0;
+    mProgram = mVao = mVbo = mWhite = mUnderStillProgram = 0;
     std::fill(std::begin(mSamplers), std::end(mSamplers), 0u);
     mGLReady = mGLFailed = false;
 }
@@ -103,6 +118,16 @@ bool VGL2DInterface::InitGL() {
     }
     mScreenLocation = glGetUniformLocation(mProgram, "uScreen");
     mTextureLocation = glGetUniformLocation(mProgram, "uTexture");
+    // Without it the picture under the still layers is drawn first and they go over it.
+    mUnderStillProgram =
+        VisRenderer_BuildProgram(kVrender2dGlVertex, kVrender2dGlUnderStillFragment, "2D under still layers");
+    if (mUnderStillProgram) {
+        glUseProgram(mUnderStillProgram);
+        glUniform1i(glGetUniformLocation(mUnderStillProgram, "uTexture"), 0);
+        glUniform1i(glGetUniformLocation(mUnderStillProgram, "uStill"), 1);
+        mUnderStillScreenLocation = glGetUniformLocation(mUnderStillProgram, "uScreen");
+        glUseProgram(0);
+    }
     glGenVertexArrays(1, &mVao);
     glGenBuffers(1, &mVbo);
     glBindVertexArray(mVao);
@@ -294,6 +319,33 @@ bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& 
     return found;
 }
 
+bool VGL2DInterface::CoversOpaquely(const Batch& b, const float box[4]) const {
+    if (b.pass || b.transparency != 0 || b.count != 6) return false;
+    const float sl = b.scissor.left, st = b.scissor.top, sr = b.scissor.right, sb = b.scissor.bottom;
+    if (sl > box[0] || st > box[1] || sr < box[2] || sb < box[3]) return false;
+    const Overlay2DVertex_t* v = &mVertices[size_t(b.first)];
+    float l = v[0].screenPos[0], r = l, t = v[0].screenPos[1], bt = t;
+    for (int i = 1; i < 6; ++i) {
+        l = std::min(l, v[i].screenPos[0]), r = std::max(r, v[i].screenPos[0]);
+        t = std::min(t, v[i].screenPos[1]), bt = std::max(bt, v[i].screenPos[1]);
+    }
+    if (l > box[0] || t > box[1] || r < box[2] || bt < box[3]) return false;
+    // Two triangles with their corners on the rectangle's and its area between them: the
+    // rectangle whole (a turned quad has other corners).
+    float area = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        const float x = v[i].screenPos[0], y = v[i].screenPos[1];
+        if ((x != l && x != r) || (y != t && y != bt)) return false;
+    }
+    for (int i = 0; i < 6; i += 3)
+        area +=
+            std::fabs(
+                (v[i + 1].screenPos[0] - v[i].screenPos[0]) * (v[i + 2].screenPos[1] - v[i].screenPos[1]) -
+                (v[i + 2].screenPos[0] - v[i].screenPos[0]) * (v[i + 1].screenPos[1] - v[i].screenPos[1])) *
+            0.5f;
+    return area >= (r - l) * (bt - t) * 0.999f;
+}
+
 void VGL2DInterface::Add(const Overlay2DVertex_t* v, int count, VTextureObject* texture, int transparency,
                          unsigned int flags, VCompiledShaderPass* pass) {
     if (!v || count < 3) return;
@@ -476,7 +528,8 @@ void VGL2DInterface::DrawBatches(size_t first, size_t last, int width, int heigh
 
 void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHeight) {
     mLastDraws = 0;
-    mStillUsed = false;
+    mStillUsed = mUnderStill = false;
+    mHiddenBatches = 0;
     if (canvasWidth <= 0 || canvasHeight <= 0) {
         canvasWidth = width;
         canvasHeight = height;
@@ -516,8 +569,50 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
     VisRenderer_BindWindow();
     glViewport(0, 0, width, height);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawBatches(0, kept ? first : count, width, height, canvasWidth, canvasHeight);
-    if (kept) {
+    // What an opaque quad over the whole canvas covers is never seen (the picture under a
+    // menu's film): drawing starts at the last one.
+    size_t start = 0;
+    const float canvas[4] = {0.0f, 0.0f, float(canvasWidth), float(canvasHeight)};
+    for (size_t i = kept ? first : count; i-- > 0;)
+        if (CoversOpaquely(mBatches[i], canvas) &&
+            (!mBatches[i].texture || mBatches[i].texture->GetGLHandle())) {
+            start = i;
+            break;
+        }
+    mHiddenBatches = int(start);
+    // An opaque quad right under the still layers and around their rectangle takes their
+    // picture in its own pass (the film under a menu): one pass, nothing blended.
+    if (kept && mUnderStillProgram && first > start && CoversOpaquely(mBatches[first - 1], mStillCanvasBox)) {
+        const Batch& b = mBatches[first - 1];
+        const GLuint texture = b.texture ? b.texture->GetGLHandle() : mWhite;
+        if (texture) {
+            DrawBatches(start, first - 1, width, height, canvasWidth, canvasHeight);
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_BLEND);
+            glUseProgram(mUnderStillProgram);
+            glUniform2f(mUnderStillScreenLocation, float(canvasWidth), float(canvasHeight));
+            glBindVertexArray(mVao);
+            glActiveTexture(GL_TEXTURE1);
+            glBindSampler(1, mSamplers[2]);
+            glBindTexture(GL_TEXTURE_2D, mStillTexture);
+            glActiveTexture(GL_TEXTURE0);
+            const int sampler =
+                ((b.flags & VRENDER2D_FLAG_FILTERING) ? 1 : 0) | ((b.flags & VRENDER2D_FLAG_CLAMP) ? 2 : 0);
+            glBindSampler(0, mSamplers[sampler]);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            glActiveTexture(GL_TEXTURE1);
+            glBindSampler(1, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+            Vision::Renderer.CountDraw(b.count / 3);
+            ++mLastDraws;
+            mStillUsed = mUnderStill = true;
+            DrawBatches(last, count, width, height, canvasWidth, canvasHeight);
+        }
+    }
+    if (!mUnderStill) DrawBatches(start, kept ? first : count, width, height, canvasWidth, canvasHeight);
+    if (kept && !mUnderStill) {
         glDisable(GL_SCISSOR_TEST);
         glUseProgram(mProgram);
         glUniform2f(mScreenLocation, float(width), float(height));
