@@ -587,7 +587,14 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
         const GLuint texture = b.texture ? b.texture->GetGLHandle() : mWhite;
         if (texture) {
             DrawBatches(start, first - 1, width, height, canvasWidth, canvasHeight);
-            glDisable(GL_SCISSOR_TEST);
+            // The quad's own scissor still holds (it holds the layers' rectangle).
+            GLint box[4];
+            if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(box[0], box[1], box[2], box[3]);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
             glDisable(GL_BLEND);
             glUseProgram(mUnderStillProgram);
             glUniform2f(mUnderStillScreenLocation, float(canvasWidth), float(canvasHeight));

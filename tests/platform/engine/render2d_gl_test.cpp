@@ -428,19 +428,23 @@ TEST_F(Render2DGL, StillLayersGoIntoTheFilmsPassOnlyWhereItCoversThem) {
         const char* what;
         float left, top, right, bottom;
         unsigned int flags;
+        float scissor; // the film's scissor this far inside the canvas (0: none)
         bool onePass;
     };
     for (const Case& c :
-         {Case{"over the canvas", 0, 0, kW, kH, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, true},
-          Case{"around the layers", 2, 2, kW - 2, kH - 2, VRENDER2D_FLAG_CLAMP, true},
-          Case{"letterboxed", 0, 8, kW, kH - 8, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, false}}) {
+         {Case{"over the canvas", 0, 0, kW, kH, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, 0, true},
+          Case{"around the layers", 2, 2, kW - 2, kH - 2, VRENDER2D_FLAG_CLAMP, 0, true},
+          Case{"cut around the layers", 0, 0, kW, kH, VRENDER2D_FLAG_CLAMP, 3, true},
+          Case{"letterboxed", 0, 8, kW, kH - 8, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, 0, false}}) {
         int frame = 0;
         auto menu = [&](VGL2DInterface& r) {
             const uint8_t g = uint8_t(40 + frame * 50);
             const std::vector<uint8_t> pixels = {g, 0, 90, 255, 0, g, 0, 255, 30, 0, g, 255, g, g, g, 255};
             ASSERT_TRUE(film->UpdateRect(0, 0, 0, 2, 2, 8, pixels.data()));
+            if (c.scissor > 0) r.SetScissorRect(c.scissor, c.scissor, kW - c.scissor, kH - c.scissor);
             r.DrawTexturedQuad({c.left, c.top}, {c.right, c.bottom}, film, {0, 0}, {1, 1},
                                VColorRef(255, 230, 200, 255), VSimpleRenderState_t(0, c.flags));
+            r.SetScissorRect(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f);
             r.DrawSolidQuad({4, 4}, {float(kW - 4), float(kH - 4)}, VColorRef(20, 60, 120, 100), kAlpha);
             r.DrawSolidQuad({6, 6}, {float(kW - 6), float(kH - 6)}, VColorRef(200, 160, 20, 90), kAlpha);
         };
