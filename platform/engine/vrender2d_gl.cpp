@@ -269,21 +269,71 @@ bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& 
         if (i < before && mLastBatchDigests[i] == mBatchDigests[i]) return true;
         return count - i <= before && mLastBatchDigests[before - (count - i)] == mBatchDigests[i];
     };
+    // The rectangle a batch draws into (canvas pixels, cut by its scissor); false: none.
+    auto bounds = [&](const Batch& b, float box[4]) {
+        box[0] = box[1] = 3.4e38f;
+        box[2] = box[3] = -3.4e38f;
+        for (int k = b.first; k < b.first + b.count; ++k) {
+            const float x = mVertices[size_t(k)].screenPos[0], y = mVertices[size_t(k)].screenPos[1];
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+        box[0] = std::max({box[0], b.scissor.left, 0.0f}), box[1] = std::max({box[1], b.scissor.top, 0.0f});
+        box[2] = std::min({box[2], b.scissor.right, float(canvasWidth)});
+        box[3] = std::min({box[3], b.scissor.bottom, float(canvasHeight)});
+        return box[2] > box[0] && box[3] > box[1];
+    };
     // Of the runs of unchanged batches, the one whose picture saves the most: what the run
     // covers (each triangle by its area, cut as its bounding box is cut by the canvas and
     // its scissor; canvas pixels) beyond the rectangle around it, which the picture blends.
+    // A changing batch inside a run that nothing after it in the run overlaps (a glowing
+    // button among still ones) floats: it is drawn after the picture, which gives the
+    // same pixels.
     bool found = false;
     float bestGain = 0.0f;
+    // A batch that floated over the last picture floats on while the picture is kept,
+    // changing or not (a glow that holds for a frame would make the picture anew twice).
+    mWasFloating.swap(mFloating);
+    mFloating.assign(count, 0);
+    auto still = [&](size_t i) { return unchanged(i) && !(i < mWasFloating.size() && mWasFloating[i]); };
+    std::vector<size_t> floats, bestFloats;
     size_t i = 0;
     while (i < count) {
-        if (!unchanged(i)) {
+        if (!still(i)) {
             ++i;
             continue;
         }
         const size_t start = i;
+        size_t end = i;
+        floats.clear();
+        for (size_t j = i; j < count; ++j) {
+            if (still(j)) {
+                end = j + 1;
+                continue;
+            }
+            floats.push_back(j);
+        }
+        while (!floats.empty() && floats.back() >= end) floats.pop_back();
+        // A floating batch under a later one of the run ends the run there.
+        for (size_t f = 0; f < floats.size(); ++f) {
+            float fb[4];
+            if (!bounds(mBatches[floats[f]], fb)) continue;
+            bool under = false;
+            for (size_t k = floats[f] + 1; k < end && !under; ++k) {
+                float kb[4];
+                if (!still(k) || !bounds(mBatches[k], kb)) continue;
+                under = fb[0] < kb[2] && kb[0] < fb[2] && fb[1] < kb[3] && kb[1] < fb[3];
+            }
+            if (under) {
+                end = floats[f];
+                floats.resize(f);
+                break;
+            }
+        }
         float covered = 0.0f;
         float box[4] = {3.4e38f, 3.4e38f, -3.4e38f, -3.4e38f};
-        for (; i < count && unchanged(i); ++i) {
+        for (i = start; i < end; ++i) {
+            if (!still(i)) continue;
             const Batch& b = mBatches[i];
             const float cl = std::max(b.scissor.left, 0.0f), ct = std::max(b.scissor.top, 0.0f);
             const float cr = std::min(b.scissor.right, float(canvasWidth));
@@ -306,15 +356,19 @@ bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& 
                 box[3] = std::max(box[3], ib);
             }
         }
+        i = std::max(end, start + 1);
         if (box[2] <= box[0] || box[3] <= box[1]) continue;
         const float rect = (box[2] - box[0]) * (box[3] - box[1]);
         if (covered < kStillLayerGain * rect || covered - rect <= bestGain) continue;
         found = true;
         bestGain = covered - rect;
         first = start;
-        last = i;
+        last = end;
+        bestFloats = floats;
         std::copy(std::begin(box), std::end(box), std::begin(mStillCanvasBox));
     }
+    if (found)
+        for (size_t f : bestFloats) mFloating[f] = 1;
     mLastBatchDigests.swap(mBatchDigests);
     return found;
 }
@@ -440,7 +494,8 @@ bool VGL2DInterface::DrawWithPass(const Batch& b, unsigned int texture, int widt
 bool VGL2DInterface::PrepareStillLayers(size_t first, size_t last, int width, int height, int canvasWidth,
                                         int canvasHeight) {
     Digest d;
-    for (size_t i = first; i < last; ++i) d.Wide(mLastBatchDigests[i]);
+    for (size_t i = first; i < last; ++i)
+        if (!mFloating[i]) d.Wide(mLastBatchDigests[i]);
     for (int v : {width, height, canvasWidth, canvasHeight}) d.Word(uint32_t(v));
     if (mStillValid && mStillDigest == d.value && mStillWidth == width && mStillHeight == height) return true;
     mStillValid = false;
@@ -474,7 +529,9 @@ bool VGL2DInterface::PrepareStillLayers(size_t first, size_t last, int width, in
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const int draws = mLastDraws;
+    mDrawingStill = true;
     DrawBatches(first, last, width, height, canvasWidth, canvasHeight);
+    mDrawingStill = false;
     mLastDraws = draws;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     VisRenderer_BindWindow();
@@ -489,6 +546,8 @@ void VGL2DInterface::DrawBatches(size_t first, size_t last, int width, int heigh
                                  int canvasHeight) {
     bool ownProgram = false;
     for (size_t i = first; i < last; ++i) {
+        // The floating batches go after the still layers' picture, not into it.
+        if (mDrawingStill && mFloating[i]) continue;
         const Batch& b = mBatches[i];
         GLint box[4];
         if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
@@ -526,10 +585,19 @@ void VGL2DInterface::DrawBatches(size_t first, size_t last, int width, int heigh
     }
 }
 
+void VGL2DInterface::DrawFloating(size_t first, size_t last, int width, int height, int canvasWidth,
+                                  int canvasHeight) {
+    for (size_t i = first; i < last; ++i)
+        if (mFloating[i]) {
+            DrawBatches(i, i + 1, width, height, canvasWidth, canvasHeight);
+            ++mFloatingDrawn;
+        }
+}
+
 void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHeight) {
     mLastDraws = 0;
     mStillUsed = mUnderStill = false;
-    mHiddenBatches = 0;
+    mHiddenBatches = mFloatingDrawn = 0;
     if (canvasWidth <= 0 || canvasHeight <= 0) {
         canvasWidth = width;
         canvasHeight = height;
@@ -615,6 +683,7 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
             Vision::Renderer.CountDraw(b.count / 3);
             ++mLastDraws;
             mStillUsed = mUnderStill = true;
+            DrawFloating(first, last, width, height, canvasWidth, canvasHeight);
             DrawBatches(last, count, width, height, canvasWidth, canvasHeight);
         }
     }
@@ -634,6 +703,7 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
         Vision::Renderer.CountDraw(2);
         ++mLastDraws;
         mStillUsed = true;
+        DrawFloating(first, last, width, height, canvasWidth, canvasHeight);
         DrawBatches(last, count, width, height, canvasWidth, canvasHeight);
     }
     glBindVertexArray(0);

@@ -59,6 +59,8 @@ public:
     // whole canvas.
     bool LastFlushDrewUnderStillLayers() const { return mUnderStill; }
     int GetLastHiddenBatchCount() const { return mHiddenBatches; }
+    // The changing draws among the still layers the last flush drew after their picture.
+    int GetLastFloatingCount() const { return mFloatingDrawn; }
     // A digest of everything kept since the last flush: the vertices, each draw's texture
     // (with its size and the version of its pixels), pass, blending, sampling and scissor.
     // Two frames with the same digest show the same picture.
@@ -97,6 +99,8 @@ private:
     bool PrepareStillLayers(size_t first, size_t last, int width, int height, int canvasWidth,
                             int canvasHeight);
     void ReleaseStillLayers();
+    // The floating batches of [first, last), after the still layers' picture.
+    void DrawFloating(size_t first, size_t last, int width, int height, int canvasWidth, int canvasHeight);
 
     std::vector<Overlay2DVertex_t> mVertices;
     std::vector<Batch> mBatches;
@@ -109,6 +113,10 @@ private:
     int mUnderStillScreenLocation = -1;
     bool mUnderStill = false;
     int mHiddenBatches = 0;
+    // By batch: changing among the still layers, drawn after their picture.
+    std::vector<uint8_t> mFloating, mWasFloating;
+    bool mDrawingStill = false;
+    int mFloatingDrawn = 0;
 
     // The still layers: each batch's digest of the last frame, the picture (a texture of
     // the window's size with its framebuffer), the digest of what it holds and the

@@ -465,6 +465,54 @@ TEST_F(Render2DGL, StillLayersGoIntoTheFilmsPassOnlyWhereItCoversThem) {
     }
 }
 
+// A changing draw among the still layers that none of the later ones overlaps (a glowing
+// button among still ones) is drawn after their picture, which stays; one that a later
+// layer overlaps ends the layers kept there. Either way the picture is what drawing every
+// layer gives.
+TEST_F(Render2DGL, AChangingDrawAmongStillLayersFloatsOverTheirPicture) {
+    if (!gl.Started()) return;
+    VTextureObject* film = Texture("<film>", 2, 2, std::vector<uint8_t>(16, 0));
+    struct Case {
+        const char* what;
+        float glowLeft; // the glowing quad spans [glowLeft, glowLeft + 10] x [20, 30]
+        int floating;
+    };
+    for (const Case& c : {Case{"apart", 44, 1}, Case{"under a later layer", 10, 0}}) {
+        int frame = 0;
+        auto menu = [&](VGL2DInterface& r) {
+            const uint8_t g = uint8_t(40 + frame * 50);
+            const std::vector<uint8_t> pixels = {g, 0, 90, 255, 0, g, 0, 255, 30, 0, g, 255, g, g, g, 255};
+            ASSERT_TRUE(film->UpdateRect(0, 0, 0, 2, 2, 8, pixels.data()));
+            r.DrawTexturedQuad({0, 0}, {float(kW), float(kH)}, film, {0, 0}, {1, 1}, kWhite,
+                               VSimpleRenderState_t(0, VRENDER2D_FLAG_CLAMP));
+            r.DrawSolidQuad({2, 2}, {float(kW - 2), float(kH - 2)}, VColorRef(20, 60, 120, 100), kAlpha);
+            r.DrawSolidQuad({c.glowLeft, 20}, {c.glowLeft + 10, 30},
+                            VColorRef(255, 255, 255, uint8_t(60 + frame * 40)), VSimpleRenderState_t(2, 0));
+            r.DrawSolidQuad({4, 4}, {40, float(kH - 4)}, VColorRef(200, 160, 20, 90), kAlpha);
+        };
+        app.overlay.SetStillLayersKept(true);
+        const int renders = app.overlay.GetStillLayerRenders();
+        for (frame = 0; frame < 4; ++frame) {
+            Frame(menu);
+            if (frame < 2) continue;
+            EXPECT_EQ(app.overlay.GetLastFloatingCount(), c.floating) << c.what << " " << frame;
+            const std::vector<uint8_t> kept = app.window;
+            app.usePlain = true;
+            Frame(menu);
+            app.usePlain = false;
+            int worst = 0;
+            for (size_t i = 0; i < kept.size(); ++i)
+                if (i % 4 != 3) worst = std::max(worst, std::abs(int(kept[i]) - int(app.window[i])));
+            EXPECT_LE(worst, 2) << c.what << " " << frame;
+        }
+        if (c.floating) {
+            EXPECT_TRUE(app.overlay.LastFlushDrewUnderStillLayers()) << c.what;
+            EXPECT_EQ(app.overlay.GetStillLayerRenders() - renders, 1) << "the picture stays";
+        }
+        app.overlay.SetStillLayersKept(false);
+    }
+}
+
 // What an opaque quad over the whole canvas covers is not drawn at all; a quad that lets
 // any of it through leaves it drawn.
 TEST_F(Render2DGL, DrawsUnderAnOpaqueQuadOverTheCanvasAreLeftOut) {
