@@ -232,6 +232,8 @@ uint64_t BatchDigest(const Batch& b, const std::vector<Overlay2DVertex_t>& verti
 // A picture of the still layers pays when they cover this many times the rectangle it
 // takes: laying it over the frame blends that rectangle once.
 constexpr float kStillLayerGain = 1.5f;
+// How many frames a floating batch holds still before it joins the still layers' picture.
+constexpr int kFloatingSettleFrames = 25;
 
 } // namespace
 
@@ -291,11 +293,16 @@ bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& 
     // same pixels.
     bool found = false;
     float bestGain = 0.0f;
-    // A batch that floated over the last picture floats on while the picture is kept,
-    // changing or not (a glow that holds for a frame would make the picture anew twice).
+    // A batch that floated over the last picture floats on until it has held still a
+    // while (a glow that holds for a frame would make the picture anew twice).
     mWasFloating.swap(mFloating);
     mFloating.assign(count, 0);
-    auto still = [&](size_t i) { return unchanged(i) && !(i < mWasFloating.size() && mWasFloating[i]); };
+    mQuietFrames.resize(count, 0);
+    for (size_t i = 0; i < count; ++i) mQuietFrames[i] = unchanged(i) ? mQuietFrames[i] + 1 : 0;
+    auto still = [&](size_t i) {
+        return unchanged(i) &&
+               !(i < mWasFloating.size() && mWasFloating[i] && mQuietFrames[i] < kFloatingSettleFrames);
+    };
     std::vector<size_t> floats, bestFloats;
     size_t i = 0;
     while (i < count) {

@@ -115,6 +115,7 @@ private:
     int mHiddenBatches = 0;
     // By batch: changing among the still layers, drawn after their picture.
     std::vector<uint8_t> mFloating, mWasFloating;
+    std::vector<int> mQuietFrames; // by batch: frames unchanged in a row
     bool mDrawingStill = false;
     int mFloatingDrawn = 0;
 

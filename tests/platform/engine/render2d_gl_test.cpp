@@ -478,7 +478,7 @@ TEST_F(Render2DGL, AChangingDrawAmongStillLayersFloatsOverTheirPicture) {
         int floating;
     };
     for (const Case& c : {Case{"apart", 44, 1}, Case{"under a later layer", 10, 0}}) {
-        int frame = 0;
+        int frame = 0, glow = -1; // the glow follows the frame unless held
         auto menu = [&](VGL2DInterface& r) {
             const uint8_t g = uint8_t(40 + frame * 50);
             const std::vector<uint8_t> pixels = {g, 0, 90, 255, 0, g, 0, 255, 30, 0, g, 255, g, g, g, 255};
@@ -487,7 +487,8 @@ TEST_F(Render2DGL, AChangingDrawAmongStillLayersFloatsOverTheirPicture) {
                                VSimpleRenderState_t(0, VRENDER2D_FLAG_CLAMP));
             r.DrawSolidQuad({2, 2}, {float(kW - 2), float(kH - 2)}, VColorRef(20, 60, 120, 100), kAlpha);
             r.DrawSolidQuad({c.glowLeft, 20}, {c.glowLeft + 10, 30},
-                            VColorRef(255, 255, 255, uint8_t(60 + frame * 40)), VSimpleRenderState_t(2, 0));
+                            VColorRef(255, 255, 255, uint8_t(60 + (glow < 0 ? frame : glow) * 40)),
+                            VSimpleRenderState_t(2, 0));
             r.DrawSolidQuad({4, 4}, {40, float(kH - 4)}, VColorRef(200, 160, 20, 90), kAlpha);
         };
         app.overlay.SetStillLayersKept(true);
@@ -508,6 +509,15 @@ TEST_F(Render2DGL, AChangingDrawAmongStillLayersFloatsOverTheirPicture) {
         if (c.floating) {
             EXPECT_TRUE(app.overlay.LastFlushDrewUnderStillLayers()) << c.what;
             EXPECT_EQ(app.overlay.GetStillLayerRenders() - renders, 1) << "the picture stays";
+            // Held for a frame, the glow floats on: the picture stays.
+            glow = frame - 1;
+            Frame(menu);
+            EXPECT_EQ(app.overlay.GetLastFloatingCount(), 1);
+            EXPECT_EQ(app.overlay.GetStillLayerRenders() - renders, 1);
+            // Held for a second, it joins the picture, made anew once.
+            for (int i = 0; i < 30; ++i) Frame(menu);
+            EXPECT_EQ(app.overlay.GetLastFloatingCount(), 0);
+            EXPECT_EQ(app.overlay.GetStillLayerRenders() - renders, 2);
         }
         app.overlay.SetStillLayersKept(false);
     }
