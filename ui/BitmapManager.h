@@ -71,6 +71,8 @@ public:
     float GetAlpha() const { return mAlpha; }
     // Mode and opacity (0..1); the opacity also sets the colour's alpha byte.
     void SetTransparency(int mode, float alpha);
+    // The mode alone (0 opaque, 2 alpha blended): the colour stays as it is.
+    void SetTransparencyMode(int mode) { mTransparency = mode; }
     unsigned char GetColourAlpha() const { return mColour[3]; }
     void SetColour(unsigned char red, unsigned char green, unsigned char blue);
     // All four bytes in the stored order blue, green, red, alpha.

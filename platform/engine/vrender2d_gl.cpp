@@ -37,6 +37,20 @@ out vec4 fragColour;
 void main() { fragColour = texture(uTexture, vUV) * vColour; }
 )";
 
+// An opaque picture under the still layers' picture, both in one pass: what the picture
+// laid over it with (1, 1 - alpha) would give, without reading the window back.
+const char* kVrender2dGlUnderStillFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColour;
+uniform sampler2D uTexture;
+uniform sampler2D uStill;
+out vec4 fragColour;
+void main() {
+    vec4 still = texelFetch(uStill, ivec2(gl_FragCoord.xy), 0);
+    fragColour = still + (1.0 - still.a) * (texture(uTexture, vUV) * vColour);
+}
+)";
+
 bool SameRect(const VRectanglef& a, const VRectanglef& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -80,6 +94,7 @@ VGL2DInterface::~VGL2DInterface() {
 void VGL2DInterface::ReleaseGL() {
     if (mGLReady) {
         glDeleteProgram(mProgram);
+        if (mUnderStillProgram) glDeleteProgram(mUnderStillProgram);
         glDeleteVertexArrays(1, &mVao);
         glDeleteBuffers(1, &mVbo);
         glDeleteTextures(1, &mWhite);
@@ -88,7 +103,7 @@ void VGL2DInterface::ReleaseGL() {
     }
     mStillFbo = mStillTexture = 0;
     mStillValid = false;
-    mProgram = mVao = mVbo = mWhite = 0;
+    mProgram = mVao = mVbo = mWhite = mUnderStillProgram = 0;
     std::fill(std::begin(mSamplers), std::end(mSamplers), 0u);
     mGLReady = mGLFailed = false;
 }
@@ -103,6 +118,16 @@ bool VGL2DInterface::InitGL() {
     }
     mScreenLocation = glGetUniformLocation(mProgram, "uScreen");
     mTextureLocation = glGetUniformLocation(mProgram, "uTexture");
+    // Without it the picture under the still layers is drawn first and they go over it.
+    mUnderStillProgram =
+        VisRenderer_BuildProgram(kVrender2dGlVertex, kVrender2dGlUnderStillFragment, "2D under still layers");
+    if (mUnderStillProgram) {
+        glUseProgram(mUnderStillProgram);
+        glUniform1i(glGetUniformLocation(mUnderStillProgram, "uTexture"), 0);
+        glUniform1i(glGetUniformLocation(mUnderStillProgram, "uStill"), 1);
+        mUnderStillScreenLocation = glGetUniformLocation(mUnderStillProgram, "uScreen");
+        glUseProgram(0);
+    }
     glGenVertexArrays(1, &mVao);
     glGenBuffers(1, &mVbo);
     glBindVertexArray(mVao);
@@ -207,6 +232,8 @@ uint64_t BatchDigest(const Batch& b, const std::vector<Overlay2DVertex_t>& verti
 // A picture of the still layers pays when they cover this many times the rectangle it
 // takes: laying it over the frame blends that rectangle once.
 constexpr float kStillLayerGain = 1.5f;
+// How many frames a floating batch holds still before it joins the still layers' picture.
+constexpr int kFloatingSettleFrames = 25;
 
 } // namespace
 
@@ -244,21 +271,76 @@ bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& 
         if (i < before && mLastBatchDigests[i] == mBatchDigests[i]) return true;
         return count - i <= before && mLastBatchDigests[before - (count - i)] == mBatchDigests[i];
     };
+    // The rectangle a batch draws into (canvas pixels, cut by its scissor); false: none.
+    auto bounds = [&](const Batch& b, float box[4]) {
+        box[0] = box[1] = 3.4e38f;
+        box[2] = box[3] = -3.4e38f;
+        for (int k = b.first; k < b.first + b.count; ++k) {
+            const float x = mVertices[size_t(k)].screenPos[0], y = mVertices[size_t(k)].screenPos[1];
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+        box[0] = std::max({box[0], b.scissor.left, 0.0f}), box[1] = std::max({box[1], b.scissor.top, 0.0f});
+        box[2] = std::min({box[2], b.scissor.right, float(canvasWidth)});
+        box[3] = std::min({box[3], b.scissor.bottom, float(canvasHeight)});
+        return box[2] > box[0] && box[3] > box[1];
+    };
     // Of the runs of unchanged batches, the one whose picture saves the most: what the run
     // covers (each triangle by its area, cut as its bounding box is cut by the canvas and
     // its scissor; canvas pixels) beyond the rectangle around it, which the picture blends.
+    // A changing batch inside a run that nothing after it in the run overlaps (a glowing
+    // button among still ones) floats: it is drawn after the picture, which gives the
+    // same pixels.
     bool found = false;
     float bestGain = 0.0f;
+    // A batch that floated over the last picture floats on until it has held still a
+    // while (a glow that holds for a frame would make the picture anew twice).
+    mWasFloating.swap(mFloating);
+    mFloating.assign(count, 0);
+    mQuietFrames.resize(count, 0);
+    for (size_t i = 0; i < count; ++i) mQuietFrames[i] = unchanged(i) ? mQuietFrames[i] + 1 : 0;
+    auto still = [&](size_t i) {
+        return unchanged(i) &&
+               !(i < mWasFloating.size() && mWasFloating[i] && mQuietFrames[i] < kFloatingSettleFrames);
+    };
+    std::vector<size_t> floats, bestFloats;
     size_t i = 0;
     while (i < count) {
-        if (!unchanged(i)) {
+        if (!still(i)) {
             ++i;
             continue;
         }
         const size_t start = i;
+        size_t end = i;
+        floats.clear();
+        for (size_t j = i; j < count; ++j) {
+            if (still(j)) {
+                end = j + 1;
+                continue;
+            }
+            floats.push_back(j);
+        }
+        while (!floats.empty() && floats.back() >= end) floats.pop_back();
+        // A floating batch under a later one of the run ends the run there.
+        for (size_t f = 0; f < floats.size(); ++f) {
+            float fb[4];
+            if (!bounds(mBatches[floats[f]], fb)) continue;
+            bool under = false;
+            for (size_t k = floats[f] + 1; k < end && !under; ++k) {
+                float kb[4];
+                if (!still(k) || !bounds(mBatches[k], kb)) continue;
+                under = fb[0] < kb[2] && kb[0] < fb[2] && fb[1] < kb[3] && kb[1] < fb[3];
+            }
+            if (under) {
+                end = floats[f];
+                floats.resize(f);
+                break;
+            }
+        }
         float covered = 0.0f;
         float box[4] = {3.4e38f, 3.4e38f, -3.4e38f, -3.4e38f};
-        for (; i < count && unchanged(i); ++i) {
+        for (i = start; i < end; ++i) {
+            if (!still(i)) continue;
             const Batch& b = mBatches[i];
             const float cl = std::max(b.scissor.left, 0.0f), ct = std::max(b.scissor.top, 0.0f);
             const float cr = std::min(b.scissor.right, float(canvasWidth));
@@ -281,17 +363,48 @@ bool VGL2DInterface::FindStillLayers(int canvasWidth, int canvasHeight, size_t& 
                 box[3] = std::max(box[3], ib);
             }
         }
+        i = std::max(end, start + 1);
         if (box[2] <= box[0] || box[3] <= box[1]) continue;
         const float rect = (box[2] - box[0]) * (box[3] - box[1]);
         if (covered < kStillLayerGain * rect || covered - rect <= bestGain) continue;
         found = true;
         bestGain = covered - rect;
         first = start;
-        last = i;
+        last = end;
+        bestFloats = floats;
         std::copy(std::begin(box), std::end(box), std::begin(mStillCanvasBox));
     }
+    if (found)
+        for (size_t f : bestFloats) mFloating[f] = 1;
     mLastBatchDigests.swap(mBatchDigests);
     return found;
+}
+
+bool VGL2DInterface::CoversOpaquely(const Batch& b, const float box[4]) const {
+    if (b.pass || b.transparency != 0 || b.count != 6) return false;
+    const float sl = b.scissor.left, st = b.scissor.top, sr = b.scissor.right, sb = b.scissor.bottom;
+    if (sl > box[0] || st > box[1] || sr < box[2] || sb < box[3]) return false;
+    const Overlay2DVertex_t* v = &mVertices[size_t(b.first)];
+    float l = v[0].screenPos[0], r = l, t = v[0].screenPos[1], bt = t;
+    for (int i = 1; i < 6; ++i) {
+        l = std::min(l, v[i].screenPos[0]), r = std::max(r, v[i].screenPos[0]);
+        t = std::min(t, v[i].screenPos[1]), bt = std::max(bt, v[i].screenPos[1]);
+    }
+    if (l > box[0] || t > box[1] || r < box[2] || bt < box[3]) return false;
+    // Two triangles with their corners on the rectangle's and its area between them: the
+    // rectangle whole (a turned quad has other corners).
+    float area = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        const float x = v[i].screenPos[0], y = v[i].screenPos[1];
+        if ((x != l && x != r) || (y != t && y != bt)) return false;
+    }
+    for (int i = 0; i < 6; i += 3)
+        area +=
+            std::fabs(
+                (v[i + 1].screenPos[0] - v[i].screenPos[0]) * (v[i + 2].screenPos[1] - v[i].screenPos[1]) -
+                (v[i + 2].screenPos[0] - v[i].screenPos[0]) * (v[i + 1].screenPos[1] - v[i].screenPos[1])) *
+            0.5f;
+    return area >= (r - l) * (bt - t) * 0.999f;
 }
 
 void VGL2DInterface::Add(const Overlay2DVertex_t* v, int count, VTextureObject* texture, int transparency,
@@ -388,7 +501,8 @@ bool VGL2DInterface::DrawWithPass(const Batch& b, unsigned int texture, int widt
 bool VGL2DInterface::PrepareStillLayers(size_t first, size_t last, int width, int height, int canvasWidth,
                                         int canvasHeight) {
     Digest d;
-    for (size_t i = first; i < last; ++i) d.Wide(mLastBatchDigests[i]);
+    for (size_t i = first; i < last; ++i)
+        if (!mFloating[i]) d.Wide(mLastBatchDigests[i]);
     for (int v : {width, height, canvasWidth, canvasHeight}) d.Word(uint32_t(v));
     if (mStillValid && mStillDigest == d.value && mStillWidth == width && mStillHeight == height) return true;
     mStillValid = false;
@@ -422,7 +536,9 @@ bool VGL2DInterface::PrepareStillLayers(size_t first, size_t last, int width, in
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const int draws = mLastDraws;
+    mDrawingStill = true;
     DrawBatches(first, last, width, height, canvasWidth, canvasHeight);
+    mDrawingStill = false;
     mLastDraws = draws;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     VisRenderer_BindWindow();
@@ -437,6 +553,8 @@ void VGL2DInterface::DrawBatches(size_t first, size_t last, int width, int heigh
                                  int canvasHeight) {
     bool ownProgram = false;
     for (size_t i = first; i < last; ++i) {
+        // The floating batches go after the still layers' picture, not into it.
+        if (mDrawingStill && mFloating[i]) continue;
         const Batch& b = mBatches[i];
         GLint box[4];
         if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
@@ -474,9 +592,19 @@ void VGL2DInterface::DrawBatches(size_t first, size_t last, int width, int heigh
     }
 }
 
+void VGL2DInterface::DrawFloating(size_t first, size_t last, int width, int height, int canvasWidth,
+                                  int canvasHeight) {
+    for (size_t i = first; i < last; ++i)
+        if (mFloating[i]) {
+            DrawBatches(i, i + 1, width, height, canvasWidth, canvasHeight);
+            ++mFloatingDrawn;
+        }
+}
+
 void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHeight) {
     mLastDraws = 0;
-    mStillUsed = false;
+    mStillUsed = mUnderStill = false;
+    mHiddenBatches = mFloatingDrawn = 0;
     if (canvasWidth <= 0 || canvasHeight <= 0) {
         canvasWidth = width;
         canvasHeight = height;
@@ -516,8 +644,58 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
     VisRenderer_BindWindow();
     glViewport(0, 0, width, height);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawBatches(0, kept ? first : count, width, height, canvasWidth, canvasHeight);
-    if (kept) {
+    // What an opaque quad over the whole canvas covers is never seen (the picture under a
+    // menu's film): drawing starts at the last one.
+    size_t start = 0;
+    const float canvas[4] = {0.0f, 0.0f, float(canvasWidth), float(canvasHeight)};
+    for (size_t i = kept ? first : count; i-- > 0;)
+        if (CoversOpaquely(mBatches[i], canvas) &&
+            (!mBatches[i].texture || mBatches[i].texture->GetGLHandle())) {
+            start = i;
+            break;
+        }
+    mHiddenBatches = int(start);
+    // An opaque quad right under the still layers and around their rectangle takes their
+    // picture in its own pass (the film under a menu): one pass, nothing blended.
+    if (kept && mUnderStillProgram && first > start && CoversOpaquely(mBatches[first - 1], mStillCanvasBox)) {
+        const Batch& b = mBatches[first - 1];
+        const GLuint texture = b.texture ? b.texture->GetGLHandle() : mWhite;
+        if (texture) {
+            DrawBatches(start, first - 1, width, height, canvasWidth, canvasHeight);
+            // The quad's own scissor still holds (it holds the layers' rectangle).
+            GLint box[4];
+            if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(box[0], box[1], box[2], box[3]);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDisable(GL_BLEND);
+            glUseProgram(mUnderStillProgram);
+            glUniform2f(mUnderStillScreenLocation, float(canvasWidth), float(canvasHeight));
+            glBindVertexArray(mVao);
+            glActiveTexture(GL_TEXTURE1);
+            glBindSampler(1, mSamplers[2]);
+            glBindTexture(GL_TEXTURE_2D, mStillTexture);
+            glActiveTexture(GL_TEXTURE0);
+            const int sampler =
+                ((b.flags & VRENDER2D_FLAG_FILTERING) ? 1 : 0) | ((b.flags & VRENDER2D_FLAG_CLAMP) ? 2 : 0);
+            glBindSampler(0, mSamplers[sampler]);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            glActiveTexture(GL_TEXTURE1);
+            glBindSampler(1, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+            Vision::Renderer.CountDraw(b.count / 3);
+            ++mLastDraws;
+            mStillUsed = mUnderStill = true;
+            DrawFloating(first, last, width, height, canvasWidth, canvasHeight);
+            DrawBatches(last, count, width, height, canvasWidth, canvasHeight);
+        }
+    }
+    if (!mUnderStill) DrawBatches(start, kept ? first : count, width, height, canvasWidth, canvasHeight);
+    if (kept && !mUnderStill) {
         glDisable(GL_SCISSOR_TEST);
         glUseProgram(mProgram);
         glUniform2f(mScreenLocation, float(width), float(height));
@@ -532,6 +710,7 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
         Vision::Renderer.CountDraw(2);
         ++mLastDraws;
         mStillUsed = true;
+        DrawFloating(first, last, width, height, canvasWidth, canvasHeight);
         DrawBatches(last, count, width, height, canvasWidth, canvasHeight);
     }
     glBindVertexArray(0);

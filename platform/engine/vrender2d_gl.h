@@ -8,7 +8,9 @@
 // Without a GL context every call is kept and Flush only forgets them.
 // With the still-layer picture allowed, the blended draws over the last changing one (a
 // menu's panels and texts over its film) are drawn once into a picture of their own while
-// they stay the same, and each frame lays that picture over the rest as one quad.
+// they stay the same, and each frame lays that picture over the rest as one quad, or,
+// over an opaque quad around them (the film), draws both in one pass. Draws under an
+// opaque quad over the whole canvas are left out.
 
 #include "platform/engine/vrender2d.h"
 
@@ -52,6 +54,13 @@ public:
     // it over the frame.
     int GetStillLayerRenders() const { return mStillRenders; }
     bool LastFlushUsedStillLayers() const { return mStillUsed; }
+    // Whether the last flush drew the opaque quad under the still layers and their picture
+    // in one pass, and how many of its draws it left out under an opaque quad over the
+    // whole canvas.
+    bool LastFlushDrewUnderStillLayers() const { return mUnderStill; }
+    int GetLastHiddenBatchCount() const { return mHiddenBatches; }
+    // The changing draws among the still layers the last flush drew after their picture.
+    int GetLastFloatingCount() const { return mFloatingDrawn; }
     // A digest of everything kept since the last flush: the vertices, each draw's texture
     // (with its size and the version of its pixels), pass, blending, sampling and scissor.
     // Two frames with the same digest show the same picture.
@@ -74,6 +83,9 @@ private:
     void Add(const Overlay2DVertex_t* v, int count, VTextureObject* texture, int transparency,
              unsigned int flags, VCompiledShaderPass* pass);
     bool InitGL();
+    // Whether the batch is one opaque quad of the overlay's own program whose rectangle
+    // and scissor hold the box (left, top, right, bottom; canvas pixels).
+    bool CoversOpaquely(const Batch& b, const float box[4]) const;
     // False when the pass cannot be used (the batch is then drawn as a plain image).
     // width, height: the canvas.
     bool DrawWithPass(const Batch& b, unsigned int texture, int width, int height);
@@ -87,6 +99,8 @@ private:
     bool PrepareStillLayers(size_t first, size_t last, int width, int height, int canvasWidth,
                             int canvasHeight);
     void ReleaseStillLayers();
+    // The floating batches of [first, last), after the still layers' picture.
+    void DrawFloating(size_t first, size_t last, int width, int height, int canvasWidth, int canvasHeight);
 
     std::vector<Overlay2DVertex_t> mVertices;
     std::vector<Batch> mBatches;
@@ -95,6 +109,15 @@ private:
     unsigned int mProgram = 0, mVao = 0, mVbo = 0, mWhite = 0;
     unsigned int mSamplers[4] = {0, 0, 0, 0}; // by (filtering, clamping)
     int mScreenLocation = -1, mTextureLocation = -1;
+    unsigned int mUnderStillProgram = 0;
+    int mUnderStillScreenLocation = -1;
+    bool mUnderStill = false;
+    int mHiddenBatches = 0;
+    // By batch: changing among the still layers, drawn after their picture.
+    std::vector<uint8_t> mFloating, mWasFloating;
+    std::vector<int> mQuietFrames; // by batch: frames unchanged in a row
+    bool mDrawingStill = false;
+    int mFloatingDrawn = 0;
 
     // The still layers: each batch's digest of the last frame, the picture (a texture of
     // the window's size with its framebuffer), the digest of what it holds and the

@@ -91,11 +91,11 @@ protected:
         ++frames;
         Step(0.04f);
         manager->Update();
-        if (const UIStaticVideo* v = dialog().GetVideo(); v && firstY < 0) {
-            if (VTextureObject* y = const_cast<UIStaticVideo*>(v)->GetPlayer().GetPlaneTexture(0))
-                if (v->IsPlaying() && const_cast<UIStaticVideo*>(v)->GetPlayer().GetCurrentFrame())
-                    firstY = int(y->GetTexel(2, 2) >> 24);
-        }
+        if (UIStaticVideo* v = const_cast<UIStaticVideo*>(dialog().GetVideo());
+            v && firstY < 0 && v->IsPlaying())
+            if (const VideoFrame* shown = v->GetPlayer().GetCurrentFrame();
+                shown && !shown->planes[0].empty())
+                firstY = int(shown->planes[0][size_t(2 * v->GetPlayer().GetWidth() + 2)]);
         if (frames == 1) speedInFirstFrame = GetGameSpeed();
         if (frames == 3 && onThirdFrame) onThirdFrame();
     }

@@ -589,13 +589,20 @@ TEST_F(AppTest, TheMainMenuOverItsFilmDrawsItsStillLayersOnce) {
     ASSERT_TRUE(film && film->IsPlaying());
     const int renders = app.GetOverlay2D().GetStillLayerRenders();
     const int decoded = film->GetPlayer().GetDecodeCount();
-    int kept = 0, frames = 0;
+    const int converted = film->GetPlayer().GetColourConversionCount();
+    int kept = 0, onePass = 0, frames = 0;
     for (; frames < 40 && film->GetPlayer().GetDecodeCount() < decoded + 12; ++frames) {
         ASSERT_TRUE(app.RunFrame());
         if (app.GetOverlay2D().LastFlushUsedStillLayers()) ++kept;
+        if (app.GetOverlay2D().LastFlushDrewUnderStillLayers()) ++onePass;
     }
     EXPECT_GE(film->GetPlayer().GetDecodeCount(), decoded + 12) << "the film played on";
     EXPECT_GE(kept, frames - 2) << "the menu's layers came from their picture";
+    EXPECT_GE(onePass, frames - 2) << "drawn with the film in one pass";
+    // Each film frame was turned into colour once, not each frame drawn.
+    EXPECT_LE(film->GetPlayer().GetColourConversionCount() - converted,
+              film->GetPlayer().GetDecodeCount() - decoded);
+    EXPECT_GE(film->GetPlayer().GetColourConversionCount() - converted, 6);
     EXPECT_LE(app.GetOverlay2D().GetStillLayerRenders() - renders, 2) << "and were drawn into it about once";
     // The film held, the picture is the same as with every layer drawn, but for rounding;
     // what moves by itself (a glowing entry) is left out: the pixels that differ between

@@ -6,7 +6,6 @@
 #include "ui/video/VideoSound.h"
 
 #include "platform/engine/vresource.h"
-#include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vtimer.h"
 #include "platform/os/text.h"
@@ -44,7 +43,8 @@ VTextureObject* UIStaticVideo::GetCachedVideoTexture(int width, int height, int 
         if (c.width == width && c.height == height && c.plane == plane) return c.texture;
     char name[96];
     std::snprintf(name, sizeof(name), "video_cached_texture_%d_%d_%d", width, height, plane);
-    VTextureObject* t = Vision::TextureManager.Create2DTextureObject(name, width, height, 1, VTF_L8, 32);
+    const int format = plane == kColourPicture ? VTF_R8G8B8A8 : VTF_L8;
+    VTextureObject* t = Vision::TextureManager.Create2DTextureObject(name, width, height, 1, format, 32);
     if (!t) return nullptr;
     // Every frame writes a plane whole and nothing reads it back: once drawn, the GL holds
     // it alone (the menu's film, hidden while a game runs, kept 5 MiB of copies).
@@ -81,12 +81,8 @@ UIStaticVideo::UIStaticVideo() {
 UIStaticVideo::~UIStaticVideo() {
     Vision::Callbacks.OnGraphicsResourcesLost.DeregisterCallback(&mHandler);
     Vision::Callbacks.OnGraphicsResourcesRestored.DeregisterCallback(&mHandler);
-    mPlayer.SetPlaneTextures(nullptr, nullptr, nullptr);
+    mPlayer.SetColourTexture(nullptr);
     if (mTarget) {
-        if (VCompiledTechnique* shader = mTarget->GetShader())
-            if (shader->GetShaderCount() > 0)
-                for (int i = 0; i < shader->GetShader(0)->GetSamplerCount(); ++i)
-                    shader->GetShader(0)->SetSamplerTexture(i, nullptr);
         if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(mTarget);
         mTarget = nullptr;
     }
@@ -122,29 +118,18 @@ bool UIStaticVideo::StartVideo(float duration, int soundHandle) {
     if (duration > kLoopLength) mPlayer.SetLoop(0.0f, kLoopLength);
     if (mPlayer.IsVideoRunning()) {
         const int w = mPlayer.GetWidth(), h = mPlayer.GetHeight();
-        const int cw = mPlayer.GetChromaWidth(), ch = mPlayer.GetChromaHeight();
-        VTextureObject* planes[3] = {GetCachedVideoTexture(w, h, 0), GetCachedVideoTexture(cw, ch, 1),
-                                     GetCachedVideoTexture(cw, ch, 2)};
-        mPlayer.SetPlaneTextures(planes[0], planes[1], planes[2]);
+        VTextureObject* colour = GetCachedVideoTexture(w, h, kColourPicture);
+        mPlayer.SetColourTexture(colour);
         BitmapManager* bitmaps = BitmapManager::GetInstance();
-        mTarget = bitmaps && planes[0] ? bitmaps->CreateFromTexture(planes[0]) : nullptr;
+        mTarget = bitmaps && colour ? bitmaps->CreateFromTexture(colour) : nullptr;
         if (!mTarget) {
             Report("?UIStaticVideo::StartVideo(): failed to create target buffer");
             return false;
         }
         // Black until the first frame is due.
-        for (int p = 0; p < 3; ++p) {
-            if (!planes[p]) continue;
-            const int pw = planes[p]->GetTextureWidth(), ph = planes[p]->GetTextureHeight();
-            const std::vector<uint8_t> fill(size_t(pw) * size_t(ph), p == 0 ? 0 : 128);
-            planes[p]->UpdateRect(0, 0, 0, pw, ph, pw, fill.data(), 1, 261);
-        }
-        if (VCompiledTechnique* technique =
-                Vision::Shaders.CreateTechnique("yuv_converter", nullptr, nullptr, 2)) {
-            if (technique->GetShaderCount() > 0)
-                for (int p = 0; p < 3; ++p) technique->GetShader(0)->SetSamplerTexture(p, planes[p]);
-            mTarget->SetShader(technique);
-        }
+        std::vector<uint8_t> black(size_t(w) * size_t(h) * 4, 0);
+        for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+        colour->UpdateRect(0, 0, 0, w, h, w * 4, black.data(), 1, 261);
         float rect[4];
         mPlayer.GetPictureRect(rect);
         mPicture[0] = float(w) * rect[0];
@@ -162,14 +147,10 @@ bool UIStaticVideo::StartVideo(float duration, int soundHandle) {
 }
 
 void UIStaticVideo::StopVideo() {
-    mPlayer.SetPlaneTextures(nullptr, nullptr, nullptr);
+    mPlayer.SetColourTexture(nullptr);
     if (VResourceManager* textures = Vision::ResourceSystem.GetResourceManagerByName("Textures"))
         textures->PurgeUnusedResources();
     if (mTarget) {
-        if (VCompiledTechnique* shader = mTarget->GetShader())
-            if (shader->GetShaderCount() > 0)
-                for (int i = 0; i < shader->GetShader(0)->GetSamplerCount(); ++i)
-                    shader->GetShader(0)->SetSamplerTexture(i, nullptr);
         if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(mTarget);
         mTarget = nullptr;
     }
@@ -236,11 +217,9 @@ int UIStaticVideo::Render(const UITransform& parent, int drawOrder) {
     t.Combine(parent);
     UIColor white;
     t.DrawBitmap(mTarget, 0.0f, 0.0f, width, height, white, false);
-    // The converter's alpha is the colour's: a film shown whole covers what lies under it
-    // and is drawn without blending (a software renderer then never reads those pixels).
-    if (VCompiledTechnique* shader = mTarget->GetShader())
-        if (shader->GetShaderCount() > 0)
-            shader->GetShader(0)->SetBlendMode(mTarget->GetColourAlpha() == 255 ? "opaque" : "alpha");
+    // The picture is opaque: a film shown whole covers what lies under it and is drawn
+    // without blending (a software renderer then never reads those pixels).
+    mTarget->SetTransparencyMode(mTarget->GetColourAlpha() == 255 ? 0 : 2);
     // The drawing maps the whole texture; only the picture inside the padded frame shows.
     float tw, th;
     mTarget->GetSize(tw, th);
@@ -267,15 +246,14 @@ int UIStaticVideo::Render(const UITransform& parent, int drawOrder) {
             mTarget->SetSize(nw, nh);
         }
     }
-    // Drawn at its size or larger, the film is never read below its planes' first level:
-    // their smaller levels are not made anew for each of its pictures.
+    // Drawn at its size or larger, the film is never read below its picture's first level:
+    // its smaller levels are not made anew for each of its pictures.
     float dw, dh, l, tp, r, b;
     mTarget->GetDisplaySize(dw, dh);
     mTarget->GetSourceRect(l, tp, r, b);
     const float scale = ui::GetWindowScale();
     const bool magnified = dw * scale >= r - l && dh * scale >= b - tp;
-    for (int p = 0; p < 3; ++p)
-        if (VTextureObject* plane = mPlayer.GetPlaneTexture(p)) plane->SetMipmapsMade(!magnified);
+    if (VTextureObject* colour = mPlayer.GetColourTexture()) colour->SetMipmapsMade(!magnified);
     mTarget->SetDrawOrder(drawOrder);
     return drawOrder + 1;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // An element that shows an Ogg Theora film inside its rectangle (menus, the supervisor's
-// clips on result screens). Its player decodes into three plane textures taken from a
-// process-wide cache (films of one frame size share them); one bitmap shows the Y plane
-// through the "yuv_converter" shader, which combines the three planes into colour.
+// clips on result screens). Its player turns each frame that falls due into colour once
+// and copies it into a colour texture of the frame's size taken from a process-wide cache
+// (films of one frame size share it); one bitmap shows it as a plain image. Converting
+// each film frame once at the film's size, not each pixel of each picture drawn (through
+// the "yuv_converter" shader), keeps a software renderer's work over a film small.
 
 #include "ui/core/UISelectable.h"
 #include "ui/video/VideoPlayer.h"
@@ -16,6 +18,8 @@ class UIStaticVideo : public UISelectable {
 public:
     // Films that must run longer loop their first this many seconds.
     static constexpr float kLoopLength = 20.0f;
+    // The cache's index of a frame size's colour picture.
+    static constexpr int kColourPicture = 3;
 
     UIStaticVideo();
     ~UIStaticVideo() override;
@@ -60,8 +64,9 @@ public:
     float GetDuration() const { return mDuration; }
     int GetSoundHandle() const { return mSoundHandle; }
 
-    // The cache's texture of that plane size and index (made on first use: one 8-bit
-    // level, held by the cache).
+    // The cache's texture of that plane size and index (made on first use, one level,
+    // held by the cache): 0 to 2 the 8-bit Y, Cb and Cr planes, kColourPicture the
+    // frame in colour (RGBA8).
     static VTextureObject* GetCachedVideoTexture(int width, int height, int plane);
     static int GetCachedTextureCount();
     static void ClearTextureCache();

@@ -650,7 +650,94 @@ void VideoPlayer::CopyFrame(VideoFrame& frame) {
     }
 }
 
+namespace {
+
+// Where each output sample reads its plane: the two samples around its centre and the
+// far one's weight out of 256 (the near one's when both are the edge).
+struct VideoChromaTap {
+    int near, far, weight;
+};
+
+void VideoChromaTaps(int out, int in, std::vector<VideoChromaTap>& taps) {
+    taps.resize(size_t(out));
+    for (int i = 0; i < out; ++i) {
+        const double at = (double(i) + 0.5) * double(in) / double(out) - 0.5;
+        const int base = int(std::floor(at));
+        const int weight = int(std::lround((at - double(base)) * 256.0));
+        taps[size_t(i)] = {std::clamp(base, 0, in - 1), std::clamp(base + 1, 0, in - 1), weight};
+    }
+}
+
+} // namespace
+
+void VideoPlayer::ConvertToColour(const VideoFrame& frame, int w, int h, int cw, int ch, uint8_t* rgba) {
+    if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0 || frame.planes[0].size() < size_t(w) * size_t(h) ||
+        frame.planes[1].size() < size_t(cw) * size_t(ch) || frame.planes[2].size() < size_t(cw) * size_t(ch))
+        return;
+    std::vector<VideoChromaTap> columns, rows;
+    VideoChromaTaps(w, cw, columns);
+    VideoChromaTaps(h, ch, rows);
+    // A chroma row between the plane's two rows (1/256 steps), then at each pixel (1/65536
+    // steps, less the middle, back to 1/256 rounded): simple loops the compiler can widen.
+    std::vector<int32_t> between[2], at[2];
+    for (int k = 0; k < 2; ++k) {
+        between[k].resize(size_t(cw));
+        at[k].resize(size_t(w));
+    }
+    // Video-range BT.601 in 13-bit fixed point; the sums stay within 31 bits.
+    constexpr int32_t kY = 9539, kRV = 13075, kGU = 3209, kGV = 6660, kBU = 16525;
+    for (int y = 0; y < h; ++y) {
+        const VideoChromaTap& r = rows[size_t(y)];
+        for (int k = 0; k < 2; ++k) {
+            const uint8_t* c0 = &frame.planes[1 + k][size_t(r.near) * size_t(cw)];
+            const uint8_t* c1 = &frame.planes[1 + k][size_t(r.far) * size_t(cw)];
+            int32_t* b = between[k].data();
+            for (int x = 0; x < cw; ++x) b[x] = c0[x] * (256 - r.weight) + c1[x] * r.weight;
+            int32_t* o = at[k].data();
+            if (w == 2 * cw && cw >= 2) {
+                // Half as wide (the usual): each sample lies a quarter and three quarters
+                // between two of the plane's.
+                auto pair = [&](int i, int32_t before, int32_t after) {
+                    o[2 * i] = ((before * 64 + b[i] * 192 + 128) >> 8) - (128 << 8);
+                    o[2 * i + 1] = ((b[i] * 192 + after * 64 + 128) >> 8) - (128 << 8);
+                };
+                pair(0, b[0], b[1]);
+                for (int i = 1; i + 1 < cw; ++i) pair(i, b[i - 1], b[i + 1]);
+                pair(cw - 1, b[cw - 2], b[cw - 1]);
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    const VideoChromaTap& c = columns[size_t(x)];
+                    o[x] = ((b[c.near] * (256 - c.weight) + b[c.far] * c.weight + 128) >> 8) - (128 << 8);
+                }
+            }
+        }
+        const uint8_t* luma = &frame.planes[0][size_t(y) * size_t(w)];
+        const int32_t* u = at[0].data();
+        const int32_t* v = at[1].data();
+        uint8_t* out = rgba + size_t(y) * size_t(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const int32_t l = kY * ((int32_t(luma[x]) - 16) << 8) + (1 << 20);
+            const int32_t red = (l + kRV * v[x]) >> 21;
+            const int32_t green = (l - kGU * u[x] - kGV * v[x]) >> 21;
+            const int32_t blue = (l + kBU * u[x]) >> 21;
+            out[4 * x] = uint8_t(std::clamp(red, 0, 255));
+            out[4 * x + 1] = uint8_t(std::clamp(green, 0, 255));
+            out[4 * x + 2] = uint8_t(std::clamp(blue, 0, 255));
+            out[4 * x + 3] = 255;
+        }
+    }
+}
+
 void VideoPlayer::UploadFrame(const VideoFrame& frame) {
+    if (mColourTexture) {
+        if (frame.planes[0].empty()) return;
+        mColourPixels.resize(size_t(mWidth) * size_t(mHeight) * 4);
+        ConvertToColour(frame, mWidth, mHeight, mChromaWidth, mChromaHeight, mColourPixels.data());
+        if (mColourTexture->UpdateRect(0, 0, 0, mWidth, mHeight, mWidth * 4, mColourPixels.data(), 1,
+                                       kUploadFlags))
+            ++mColourConversions;
+        return;
+    }
     for (int p = 0; p < 3; ++p) {
         VTextureObject* t = mPlaneTextures[p];
         if (!t || frame.planes[p].empty()) continue;

@@ -3,7 +3,8 @@
 // reads the file 16 KB at a time, decodes the film up to 0.1 s and the sound up to 0.25 s
 // ahead of its own clock (which the owner advances by the frame time), and copies each
 // frame that falls due into the owner's three plane textures (Y, Cb, Cr; the owner's
-// shader turns them into colour). The clock is the master: the sound starts once, at
+// shader turns them into colour), or, given a colour texture, turns it into colour once
+// and copies that. The clock is the master: the sound starts once, at
 // clock 0, and then runs on the sound device's own clock. Late frames are decoded but
 // not copied (at most three in a row), and the decoder's post-processing follows how far
 // ahead decoding is.
@@ -192,6 +193,18 @@ public:
     // The owner's Y, Cb and Cr textures (null: frames are decoded but not uploaded).
     void SetPlaneTextures(VTextureObject* y, VTextureObject* cb, VTextureObject* cr);
     VTextureObject* GetPlaneTexture(int plane) const { return mPlaneTextures[plane]; }
+    // The owner's colour texture (RGBA8 of the frame's size; null: the planes): each frame
+    // that falls due is turned into colour here once and copied into it whole, in place of
+    // the planes, so that drawing it is a plain image and not a conversion of every pixel
+    // of every picture drawn.
+    void SetColourTexture(VTextureObject* texture) { mColourTexture = texture; }
+    VTextureObject* GetColourTexture() const { return mColourTexture; }
+    // Frames turned into colour so far.
+    int GetColourConversionCount() const { return mColourConversions; }
+    // A frame of w x h with chroma planes of cw x ch as RGBA8 rows: video-range BT.601,
+    // each chroma plane read between its samples at every pixel's centre (their edges
+    // held), as the GL's filtering reads it; rgba holds w x h x 4 bytes.
+    static void ConvertToColour(const VideoFrame& frame, int w, int h, int cw, int ch, uint8_t* rgba);
 
     // Tests and benchmarks: the counter that times decoding, and a fixed post-processing
     // level (-1 returns to the automatic control).
@@ -216,6 +229,9 @@ private:
     double AudioTime(bool withSilence) const;
 
     VTextureObject* mPlaneTextures[3] = {nullptr, nullptr, nullptr};
+    VTextureObject* mColourTexture = nullptr;
+    std::vector<uint8_t> mColourPixels;
+    int mColourConversions = 0;
     int mWidth = 0, mHeight = 0;
     int mChromaWidth = 0, mChromaHeight = 0;
     VideoAudioOutput mAudio;

@@ -382,7 +382,9 @@ TEST_F(Render2DGL, StillLayersOverAFilmAreDrawnOnceAndShowTheSamePicture) {
     // The first frame has nothing to compare with; in the second the layers came again.
     Frame(menu);
     EXPECT_FALSE(app.overlay.LastFlushUsedStillLayers());
-    EXPECT_EQ(app.draws, 6);
+    // The film covers the frame's first quad: it is left out.
+    EXPECT_EQ(app.draws, 5);
+    EXPECT_EQ(app.overlay.GetLastHiddenBatchCount(), 1);
     frame = 1;
     Frame(menu);
     EXPECT_TRUE(app.overlay.LastFlushUsedStillLayers());
@@ -390,11 +392,12 @@ TEST_F(Render2DGL, StillLayersOverAFilmAreDrawnOnceAndShowTheSamePicture) {
     for (frame = 2; frame < 5; ++frame) {
         Frame(menu);
         EXPECT_TRUE(app.overlay.LastFlushUsedStillLayers()) << frame;
-        // The picture, the film, the layers' quad and the button.
-        EXPECT_EQ(app.draws, 4) << frame;
+        // The film with the layers' picture in one pass, and the button.
+        EXPECT_EQ(app.draws, 2) << frame;
+        EXPECT_TRUE(app.overlay.LastFlushDrewUnderStillLayers()) << frame;
         const std::vector<uint8_t> kept = app.window;
         const std::vector<uint8_t> want = direct();
-        EXPECT_EQ(app.draws, 6);
+        EXPECT_EQ(app.draws, 5);
         app.window = kept;
         expectSame(want);
     }
@@ -413,6 +416,147 @@ TEST_F(Render2DGL, StillLayersOverAFilmAreDrawnOnceAndShowTheSamePicture) {
     app.window = kept;
     expectSame(want);
     app.overlay.SetStillLayersKept(false);
+}
+
+// Under a film that does not reach around the still layers (a letterboxed one) their
+// picture is laid over it as its own quad; either way the picture is what drawing every
+// layer gives.
+TEST_F(Render2DGL, StillLayersGoIntoTheFilmsPassOnlyWhereItCoversThem) {
+    if (!gl.Started()) return;
+    VTextureObject* film = Texture("<film>", 2, 2, std::vector<uint8_t>(16, 0));
+    struct Case {
+        const char* what;
+        float left, top, right, bottom;
+        unsigned int flags;
+        float scissor; // the film's scissor this far inside the canvas (0: none)
+        bool onePass;
+    };
+    for (const Case& c :
+         {Case{"over the canvas", 0, 0, kW, kH, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, 0, true},
+          Case{"around the layers", 2, 2, kW - 2, kH - 2, VRENDER2D_FLAG_CLAMP, 0, true},
+          Case{"cut around the layers", 0, 0, kW, kH, VRENDER2D_FLAG_CLAMP, 3, true},
+          Case{"letterboxed", 0, 8, kW, kH - 8, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING, 0, false}}) {
+        int frame = 0;
+        auto menu = [&](VGL2DInterface& r) {
+            const uint8_t g = uint8_t(40 + frame * 50);
+            const std::vector<uint8_t> pixels = {g, 0, 90, 255, 0, g, 0, 255, 30, 0, g, 255, g, g, g, 255};
+            ASSERT_TRUE(film->UpdateRect(0, 0, 0, 2, 2, 8, pixels.data()));
+            if (c.scissor > 0) r.SetScissorRect(c.scissor, c.scissor, kW - c.scissor, kH - c.scissor);
+            r.DrawTexturedQuad({c.left, c.top}, {c.right, c.bottom}, film, {0, 0}, {1, 1},
+                               VColorRef(255, 230, 200, 255), VSimpleRenderState_t(0, c.flags));
+            r.SetScissorRect(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f);
+            r.DrawSolidQuad({4, 4}, {float(kW - 4), float(kH - 4)}, VColorRef(20, 60, 120, 100), kAlpha);
+            r.DrawSolidQuad({6, 6}, {float(kW - 6), float(kH - 6)}, VColorRef(200, 160, 20, 90), kAlpha);
+        };
+        app.overlay.SetStillLayersKept(true);
+        for (frame = 0; frame < 3; ++frame) Frame(menu);
+        EXPECT_TRUE(app.overlay.LastFlushUsedStillLayers()) << c.what;
+        EXPECT_EQ(app.overlay.LastFlushDrewUnderStillLayers(), c.onePass) << c.what;
+        const std::vector<uint8_t> kept = app.window;
+        --frame;
+        app.usePlain = true;
+        Frame(menu);
+        app.usePlain = false;
+        int worst = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (i % 4 != 3) worst = std::max(worst, std::abs(int(kept[i]) - int(app.window[i])));
+        EXPECT_LE(worst, 2) << c.what;
+        app.overlay.SetStillLayersKept(false);
+    }
+}
+
+// A changing draw among the still layers that none of the later ones overlaps (a glowing
+// button among still ones) is drawn after their picture, which stays; one that a later
+// layer overlaps ends the layers kept there. Either way the picture is what drawing every
+// layer gives.
+TEST_F(Render2DGL, AChangingDrawAmongStillLayersFloatsOverTheirPicture) {
+    if (!gl.Started()) return;
+    VTextureObject* film = Texture("<film>", 2, 2, std::vector<uint8_t>(16, 0));
+    struct Case {
+        const char* what;
+        float glowLeft; // the glowing quad spans [glowLeft, glowLeft + 10] x [20, 30]
+        int floating;
+    };
+    for (const Case& c : {Case{"apart", 44, 1}, Case{"under a later layer", 10, 0}}) {
+        int frame = 0, glow = -1; // the glow follows the frame unless held
+        auto menu = [&](VGL2DInterface& r) {
+            const uint8_t g = uint8_t(40 + frame * 50);
+            const std::vector<uint8_t> pixels = {g, 0, 90, 255, 0, g, 0, 255, 30, 0, g, 255, g, g, g, 255};
+            ASSERT_TRUE(film->UpdateRect(0, 0, 0, 2, 2, 8, pixels.data()));
+            r.DrawTexturedQuad({0, 0}, {float(kW), float(kH)}, film, {0, 0}, {1, 1}, kWhite,
+                               VSimpleRenderState_t(0, VRENDER2D_FLAG_CLAMP));
+            r.DrawSolidQuad({2, 2}, {float(kW - 2), float(kH - 2)}, VColorRef(20, 60, 120, 100), kAlpha);
+            r.DrawSolidQuad({c.glowLeft, 20}, {c.glowLeft + 10, 30},
+                            VColorRef(255, 255, 255, uint8_t(60 + (glow < 0 ? frame : glow) * 40)),
+                            VSimpleRenderState_t(2, 0));
+            r.DrawSolidQuad({4, 4}, {40, float(kH - 4)}, VColorRef(200, 160, 20, 90), kAlpha);
+        };
+        app.overlay.SetStillLayersKept(true);
+        const int renders = app.overlay.GetStillLayerRenders();
+        for (frame = 0; frame < 4; ++frame) {
+            Frame(menu);
+            if (frame < 2) continue;
+            EXPECT_EQ(app.overlay.GetLastFloatingCount(), c.floating) << c.what << " " << frame;
+            const std::vector<uint8_t> kept = app.window;
+            app.usePlain = true;
+            Frame(menu);
+            app.usePlain = false;
+            int worst = 0;
+            for (size_t i = 0; i < kept.size(); ++i)
+                if (i % 4 != 3) worst = std::max(worst, std::abs(int(kept[i]) - int(app.window[i])));
+            EXPECT_LE(worst, 2) << c.what << " " << frame;
+        }
+        if (c.floating) {
+            EXPECT_TRUE(app.overlay.LastFlushDrewUnderStillLayers()) << c.what;
+            EXPECT_EQ(app.overlay.GetStillLayerRenders() - renders, 1) << "the picture stays";
+            // Held for a frame, the glow floats on: the picture stays.
+            glow = frame - 1;
+            Frame(menu);
+            EXPECT_EQ(app.overlay.GetLastFloatingCount(), 1);
+            EXPECT_EQ(app.overlay.GetStillLayerRenders() - renders, 1);
+            // Held for a second, it joins the picture, made anew once.
+            for (int i = 0; i < 30; ++i) Frame(menu);
+            EXPECT_EQ(app.overlay.GetLastFloatingCount(), 0);
+            EXPECT_EQ(app.overlay.GetStillLayerRenders() - renders, 2);
+        }
+        app.overlay.SetStillLayersKept(false);
+    }
+}
+
+// What an opaque quad over the whole canvas covers is not drawn at all; a quad that lets
+// any of it through leaves it drawn.
+TEST_F(Render2DGL, DrawsUnderAnOpaqueQuadOverTheCanvasAreLeftOut) {
+    if (!gl.Started()) return;
+    struct Case {
+        const char* what;
+        float left, top, right, bottom;
+        int transparency;
+        bool scissored;
+        int hidden;
+    };
+    for (const Case& c :
+         {Case{"opaque over the canvas", -4, -4, kW + 4, kH + 4, 0, false, 2},
+          Case{"blended", 0, 0, kW, kH, 2, false, 0}, Case{"a pixel short", 0, 0, kW - 1, kH, 0, false, 0},
+          Case{"cut by its scissor", 0, 0, kW, kH, 0, true, 0}}) {
+        Frame([&](VGL2DInterface& r) {
+            // Each in a draw of its own (the sampling flags tell them apart).
+            r.DrawSolidQuad({10, 10}, {30, 30}, VColorRef(255, 0, 0, 200), VSimpleRenderState_t(2, 0));
+            if (c.scissored) r.SetScissorRect(0, 0, kW / 2, kH);
+            r.DrawSolidQuad({c.left, c.top}, {c.right, c.bottom}, VColorRef(0, 200, 0, 255),
+                            VSimpleRenderState_t(uint8_t(c.transparency), VRENDER2D_FLAG_CLAMP));
+            r.SetScissorRect(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f);
+            r.DrawSolidQuad({40, 30}, {50, 40}, VColorRef(0, 0, 255, 255),
+                            VSimpleRenderState_t(2, VRENDER2D_FLAG_CLAMP | VRENDER2D_FLAG_FILTERING));
+        });
+        EXPECT_EQ(app.overlay.GetLastHiddenBatchCount(), c.hidden) << c.what;
+        EXPECT_EQ(app.draws, 4 - c.hidden) << c.what;
+        // What comes after it is drawn either way.
+        ExpectAt(45, 35, {0, 0, 255, 255});
+        if (c.hidden) {
+            ExpectAt(20, 20, {0, 200, 0, 255});
+            ExpectAt(2, 2, {0, 200, 0, 255});
+        }
+    }
 }
 
 // Layers that cover little more than the rectangle around them (a pointer, a tooltip)

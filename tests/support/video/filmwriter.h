@@ -30,6 +30,8 @@ struct FilmOptions {
     int flatY = -1, flatCb = -1, flatCr = -1;
     // With flat planes: Y grows by this much each frame (so a frame tells its number).
     int flatYStep = 0;
+    // The procedural picture without its ramps' wrap: soft all over (as the menu's film).
+    bool gentle = false;
     int audioChannels = 0; // 0: no sound
     int audioRate = 22050;
     double audioSeconds = -1; // -1: as long as the film
@@ -54,6 +56,13 @@ inline int FrameHeight(const FilmOptions& o) {
 inline uint8_t SourceValue(const FilmOptions& o, int p, int f, int x, int y) {
     if (o.flatY >= 0 && o.flatCb >= 0 && o.flatCr >= 0)
         return uint8_t(p == 0 ? o.flatY + o.flatYStep * f : p == 1 ? o.flatCb : o.flatCr);
+    if (o.gentle) {
+        const int fw = FrameWidth(o), fh = FrameHeight(o);
+        const int cw = ChromaWidth(o, fw), ch = ChromaHeight(o, fh);
+        if (p == 0) return uint8_t(40 + (x + y + f) * 150 / (fw + fh + o.frames));
+        if (p == 1) return uint8_t(90 + x * 60 / cw);
+        return uint8_t(100 + y * 60 / ch);
+    }
     // Smooth ramps that move a little every frame: easy to code well.
     if (p == 0) return uint8_t(40 + (x * 2 + y + f * 3) % 160);
     if (p == 1) return uint8_t(100 + (x + f) % 50);

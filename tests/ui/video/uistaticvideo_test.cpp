@@ -1,5 +1,5 @@
-// The film element built from screen XML: starting, stopping, looping, the shared plane
-// textures, placement inside the element, and what the console is told.
+// The film element built from screen XML: starting, stopping, looping, the shared colour
+// picture, placement inside the element, and what the console is told.
 
 #include "ui/video/UIStaticVideo.h"
 
@@ -166,50 +166,79 @@ TEST_F(UIStaticVideoTest, NoTargetBufferIsReported) {
     bitmaps = BitmapManager::CreateInstance();
 }
 
-TEST_F(UIStaticVideoTest, PlanesStartBlackAndTheShaderTakesThemInOrder) {
+TEST_F(UIStaticVideoTest, ThePictureStartsBlackAndTakesEachDueFrameInColour) {
     Film("films/a.ogv", Small());
     ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"64\" "
                       "height=\"48\"/></Box>"));
     UIStaticVideo* v = Video("v");
-    // Whatever an earlier film left in the shared planes.
-    VTextureObject* y = UIStaticVideo::GetCachedVideoTexture(64, 48, 0);
-    const std::vector<uint8_t> grey(64 * 48, 77);
-    y->UpdateRect(0, 0, 0, 64, 48, 64, grey.data());
+    // Whatever an earlier film left in the shared picture.
+    VTextureObject* picture = UIStaticVideo::GetCachedVideoTexture(64, 48, UIStaticVideo::kColourPicture);
+    const std::vector<uint8_t> grey(64 * 48 * 4, 77);
+    picture->UpdateRect(0, 0, 0, 64, 48, 64 * 4, grey.data());
     ASSERT_TRUE(v->Play());
-    for (int p = 0; p < 3; ++p) {
-        VTextureObject* t = v->GetPlayer().GetPlaneTexture(p);
-        ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->GetTextureFormat(), VTF_L8);
-        EXPECT_EQ(t->GetMipMapLevelCount(), 1);
-        EXPECT_EQ(t->GetTexel(5, 5) >> 24, p == 0 ? 0u : 128u) << p;
-        EXPECT_EQ(t->GetTexel(t->GetTextureWidth() - 1, t->GetTextureHeight() - 1) >> 24, p == 0 ? 0u : 128u);
-    }
-    EXPECT_EQ(v->GetPlayer().GetPlaneTexture(0), y);
-    EXPECT_STREQ(y->GetFilename(), "video_cached_texture_64_48_0");
-    EXPECT_STREQ(v->GetPlayer().GetPlaneTexture(2)->GetFilename(), "video_cached_texture_32_24_2");
-    VCompiledTechnique* shader = v->GetTarget()->GetShader();
-    ASSERT_NE(shader, nullptr);
-    EXPECT_STREQ(shader->GetEffectName(), "yuv_converter");
-    EXPECT_EQ(shader->GetFlags(), 2);
-    VCompiledShaderPass* pass = shader->GetShader(0);
-    ASSERT_EQ(pass->GetSamplerCount(), 3);
-    for (int p = 0; p < 3; ++p) EXPECT_EQ(pass->GetSamplerTexture(p), v->GetPlayer().GetPlaneTexture(p));
-    EXPECT_EQ(v->GetTarget()->GetTexture(), y);
-    // Playing replaces the black with the film's first frame.
+    EXPECT_EQ(v->GetPlayer().GetColourTexture(), picture);
+    EXPECT_STREQ(picture->GetFilename(), "video_cached_texture_64_48_3");
+    EXPECT_EQ(picture->GetTextureFormat(), VTF_R8G8B8A8);
+    EXPECT_EQ(picture->GetMipMapLevelCount(), 1);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(v->GetPlayer().GetPlaneTexture(p), nullptr) << "no planes to fill";
+    EXPECT_EQ(picture->GetTexel(5, 5), 0x000000FFu) << "opaque black";
+    EXPECT_EQ(picture->GetTexel(63, 47), 0x000000FFu);
+    // A plain image: no shader to convert each pixel drawn.
+    EXPECT_EQ(v->GetTarget()->GetTexture(), picture);
+    EXPECT_EQ(v->GetTarget()->GetShader(), nullptr);
+    // Playing replaces the black with the film's first frame in colour.
     v->Update();
     for (int i = 0; i < 10; ++i) {
         v->Update();
         const VideoFrame* f = v->GetPlayer().GetCurrentFrame();
         if (f && !f->skip) break;
     }
-    ASSERT_NE(v->GetPlayer().GetCurrentFrame(), nullptr);
-    ASSERT_FALSE(v->GetPlayer().GetCurrentFrame()->skip);
-    EXPECT_EQ(y->GetTexel(5, 5) >> 24, v->GetPlayer().GetCurrentFrame()->planes[0][5 * 64 + 5]);
-    // Stopping gives the planes back to the sampler slots and the target up.
+    const VideoFrame* f = v->GetPlayer().GetCurrentFrame();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->skip);
+    std::vector<uint8_t> want(64 * 48 * 4);
+    VideoPlayer::ConvertToColour(*f, 64, 48, 32, 24, want.data());
+    for (int at : {5 * 64 + 5, 47 * 64 + 63}) {
+        uint32_t texel = 0;
+        for (int k = 0; k < 4; ++k) texel |= uint32_t(want[size_t(at) * 4 + size_t(k)]) << (24 - 8 * k);
+        EXPECT_EQ(picture->GetTexel(at % 64, at / 64), texel) << at;
+    }
+    // Stopping gives the target up.
     v->StopVideo();
     EXPECT_EQ(v->GetTarget(), nullptr);
+    EXPECT_EQ(v->GetPlayer().GetColourTexture(), nullptr);
     EXPECT_EQ(bitmaps->GetBitmapCount(), 0);
-    EXPECT_EQ(y->GetRefCount(), 1) << "only the cache holds it";
+    EXPECT_EQ(picture->GetRefCount(), 1) << "only the cache holds it";
+}
+
+// Each film frame is turned into colour once, when it falls due, however often the
+// element is drawn: drawing a frame converts nothing.
+TEST_F(UIStaticVideoTest, EachFilmFrameIsConvertedOnceWhenItFallsDue) {
+    Film("films/a.ogv", Small(20));
+    ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"64\" "
+                      "height=\"48\"/></Box>"));
+    UIStaticVideo* v = Video("v");
+    ASSERT_TRUE(v->Play());
+    // Four drawn pictures to each film frame (25 a second).
+    g_uistaticvideoFrameTime = 0.01f;
+    int shown = 0;
+    const VideoFrame* last = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        v->Update();
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(Render(), 1);
+        const VideoFrame* f = v->GetPlayer().GetCurrentFrame();
+        if (f && f != last && !f->skip) ++shown;
+        last = f;
+    }
+    EXPECT_GE(shown, 8);
+    EXPECT_EQ(v->GetPlayer().GetColourConversionCount(), shown);
+    // Paused, nothing more is converted.
+    v->Pause();
+    for (int i = 0; i < 10; ++i) {
+        v->Update();
+        Render();
+    }
+    EXPECT_EQ(v->GetPlayer().GetColourConversionCount(), shown);
 }
 
 TEST_F(UIStaticVideoTest, ALongSilentFilmLoopsAndStopsWithItsSound) {
@@ -332,33 +361,29 @@ TEST_F(UIStaticVideoTest, HidingStopsAndShowingStartsAgain) {
 }
 
 // A film shown whole covers what is under it: drawn without blending, which gives the same
-// pixels (the converter's alpha is the colour's) for less work; see-through it blends.
+// pixels (its picture is opaque) for less work; see-through it blends.
 TEST_F(UIStaticVideoTest, AFilmShownWholeIsDrawnWithoutBlending) {
     Film("films/a.ogv", Small(20));
     ASSERT_TRUE(Build("<Box id=\"r\"><StaticVideo id=\"v\" source=\"base:films/a.ogv\" width=\"64\" "
                       "height=\"48\"/></Box>"));
     UIStaticVideo* v = Video("v");
     ASSERT_TRUE(v->Play());
-    VCompiledShaderPass* pass = v->GetTarget()->GetShader()->GetShader(0);
     struct Case {
         unsigned char alpha;
-        bool blended;
+        int transparency;
     };
-    for (const Case& c : {Case{255, false}, Case{254, true}, Case{0, true}, Case{255, false}}) {
+    for (const Case& c : {Case{255, 0}, Case{254, 2}, Case{0, 2}, Case{255, 0}}) {
         v->SetModulationColor(BLColor::FromBytes(255, 255, 255, c.alpha));
         ASSERT_EQ(Render(), 1);
-        EXPECT_EQ(pass->IsBlendEnabled(), c.blended) << int(c.alpha);
-        if (c.blended) {
-            EXPECT_EQ(pass->GetSrcBlend(), VBLEND_SRC_ALPHA);
-            EXPECT_EQ(pass->GetDstBlend(), VBLEND_INV_SRC_ALPHA);
-        }
+        EXPECT_EQ(v->GetTarget()->GetTransparency(), c.transparency) << int(c.alpha);
+        EXPECT_EQ(v->GetTarget()->GetColourAlpha(), c.alpha);
     }
 }
 
-// The planes' smaller levels are read only where the film is drawn smaller than it is:
+// The picture's smaller levels are read only where the film is drawn smaller than it is:
 // drawn at its size or larger (the menu's film over the screen) none are made for each of
-// its pictures.
-TEST_F(UIStaticVideoTest, PlanesGetSmallerLevelsOnlyWhereTheFilmIsDrawnSmaller) {
+// its frames.
+TEST_F(UIStaticVideoTest, ThePictureGetsSmallerLevelsOnlyWhereTheFilmIsDrawnSmaller) {
     Film("films/a.ogv", Small(20));
     struct Case {
         int width, height;
@@ -372,9 +397,8 @@ TEST_F(UIStaticVideoTest, PlanesGetSmallerLevelsOnlyWhereTheFilmIsDrawnSmaller) 
         UIStaticVideo* v = Video("v");
         ASSERT_TRUE(v->Play());
         ASSERT_EQ(Render(), 1);
-        for (int p = 0; p < 3; ++p)
-            EXPECT_EQ(v->GetPlayer().GetPlaneTexture(p)->GetMipmapsMade(), c.levels)
-                << c.width << "x" << c.height << " plane " << p;
+        EXPECT_EQ(v->GetPlayer().GetColourTexture()->GetMipmapsMade(), c.levels)
+            << c.width << "x" << c.height;
         v->StopVideo();
     }
 }
@@ -445,7 +469,7 @@ TEST_F(UIStaticVideoTest, VirtualCoordsScaleBy1280x720) {
     EXPECT_FLOAT_EQ(h, 360 * 360 / 720.0f);
 }
 
-TEST_F(UIStaticVideoTest, FilmsOfOneSizeShareThePlanes) {
+TEST_F(UIStaticVideoTest, FilmsOfOneSizeShareThePicture) {
     Film("films/a.ogv", Small(3));
     FilmOptions other = Small(3);
     other.width = 32;
@@ -456,11 +480,9 @@ TEST_F(UIStaticVideoTest, FilmsOfOneSizeShareThePlanes) {
               "<StaticVideo id=\"b\" source=\"base:films/b.ogv\" width=\"64\" height=\"48\"/>"
               "<StaticVideo id=\"c\" source=\"base:films/c.ogv\" width=\"64\" height=\"48\"/></Box>"));
     for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(Video(id)->Play());
-    for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(Video("a")->GetPlayer().GetPlaneTexture(p), Video("b")->GetPlayer().GetPlaneTexture(p));
-        EXPECT_NE(Video("a")->GetPlayer().GetPlaneTexture(p), Video("c")->GetPlayer().GetPlaneTexture(p));
-    }
-    EXPECT_EQ(UIStaticVideo::GetCachedTextureCount(), 6);
+    EXPECT_EQ(Video("a")->GetPlayer().GetColourTexture(), Video("b")->GetPlayer().GetColourTexture());
+    EXPECT_NE(Video("a")->GetPlayer().GetColourTexture(), Video("c")->GetPlayer().GetColourTexture());
+    EXPECT_EQ(UIStaticVideo::GetCachedTextureCount(), 2);
     // The last element gone, the cache is emptied; destruction stops no sound.
     ASSERT_TRUE(Video("a")->StartVideo(5.0f, 9));
     manager->DestroyElement(box);

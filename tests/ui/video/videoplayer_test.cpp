@@ -952,3 +952,120 @@ TEST(VideoPlayer, DecoderSettingCapsThePostProcessing) {
         }
     }
 }
+
+namespace {
+
+// A frame of w x h with chroma of cw x ch, each plane from its function of (x, y).
+template <class Y, class Cb, class Cr>
+VideoFrame ColourTestFrame(int w, int h, int cw, int ch, Y y, Cb cb, Cr cr) {
+    VideoFrame f;
+    f.planes[0].resize(size_t(w * h));
+    f.planes[1].resize(size_t(cw * ch));
+    f.planes[2].resize(size_t(cw * ch));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) f.planes[0][size_t(j * w + i)] = uint8_t(y(i, j));
+    for (int j = 0; j < ch; ++j)
+        for (int i = 0; i < cw; ++i) {
+            f.planes[1][size_t(j * cw + i)] = uint8_t(cb(i, j));
+            f.planes[2][size_t(j * cw + i)] = uint8_t(cr(i, j));
+        }
+    return f;
+}
+
+// The film's colours as the converter shader gives them (video-range BT.601), to a byte.
+std::array<int, 3> Bt601(double y, double cb, double cr) {
+    const double l = 1.164384 * (y - 16.0), u = cb - 128.0, v = cr - 128.0;
+    const double rgb[3] = {l + 1.596027 * v, l - 0.391762 * u - 0.812968 * v, l + 2.017232 * u};
+    std::array<int, 3> out{};
+    for (int k = 0; k < 3; ++k) out[size_t(k)] = int(std::lround(std::clamp(rgb[k], 0.0, 255.0)));
+    return out;
+}
+
+} // namespace
+
+TEST(VideoPlayer, FramesTurnIntoTheConvertersColours) {
+    struct Case {
+        int y, cb, cr;
+    };
+    // Black, white, mid grey, red, green, blue, and out of range both ways.
+    for (const Case& c : {Case{16, 128, 128}, Case{235, 128, 128}, Case{126, 128, 128}, Case{81, 90, 240},
+                          Case{145, 54, 34}, Case{41, 240, 110}, Case{0, 0, 255}, Case{255, 255, 0}}) {
+        const VideoFrame f = ColourTestFrame(
+            8, 4, 4, 2, [&](int, int) { return c.y; }, [&](int, int) { return c.cb; },
+            [&](int, int) { return c.cr; });
+        std::vector<uint8_t> rgba(8 * 4 * 4, 7);
+        VideoPlayer::ConvertToColour(f, 8, 4, 4, 2, rgba.data());
+        const auto want = Bt601(c.y, c.cb, c.cr);
+        for (size_t p = 0; p < rgba.size(); p += 4) {
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(rgba[p + k], want[k], 1) << c.y << "/" << c.cb << "/" << c.cr << " channel " << k;
+            EXPECT_EQ(rgba[p + 3], 255);
+        }
+    }
+}
+
+// Chroma is read between its samples at each pixel's centre, as the GL's filtering reads
+// a plane drawn over the picture: a step in it becomes a ramp, and its edges are held.
+TEST(VideoPlayer, ColourReadsChromaBetweenItsSamples) {
+    struct Case {
+        const char* what;
+        int cw, ch;
+        std::vector<double> cr; // at the pixels of a row
+    };
+    for (const Case& c : {Case{"half as wide", 4, 2, {128, 128, 128, 153, 203, 228, 228, 228}},
+                          Case{"as wide", 8, 4, {128, 128, 128, 128, 228, 228, 228, 228}}}) {
+        // Cr steps from 128 to 228 halfway across; Y and Cb stay.
+        const VideoFrame f = ColourTestFrame(
+            8, 4, c.cw, c.ch, [](int, int) { return 126; }, [](int, int) { return 128; },
+            [&](int x, int) { return x < c.cw / 2 ? 128 : 228; });
+        std::vector<uint8_t> rgba(8 * 4 * 4);
+        VideoPlayer::ConvertToColour(f, 8, 4, c.cw, c.ch, rgba.data());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const auto want = Bt601(126, 128, c.cr[size_t(x)]);
+                for (size_t k = 0; k < 3; ++k)
+                    EXPECT_NEAR(rgba[size_t(y * 8 + x) * 4 + k], want[k], 1)
+                        << c.what << " at " << x << "," << y << " channel " << k;
+            }
+    }
+    // Rows are read between theirs the same way: Cb steps down the picture.
+    const VideoFrame f = ColourTestFrame(
+        2, 8, 1, 4, [](int, int) { return 126; }, [](int, int y) { return y < 2 ? 128 : 228; },
+        [](int, int) { return 128; });
+    std::vector<uint8_t> rgba(2 * 8 * 4);
+    VideoPlayer::ConvertToColour(f, 2, 8, 1, 4, rgba.data());
+    const double cb[8] = {128, 128, 128, 153, 203, 228, 228, 228};
+    for (int y = 0; y < 8; ++y) EXPECT_NEAR(rgba[size_t(y * 2) * 4 + 2], Bt601(126, cb[y], 128)[2], 1) << y;
+}
+
+// Given a colour texture, the player fills it with each due frame and leaves the planes.
+TEST(VideoPlayer, AColourTextureTakesEachDueFrameInColour) {
+    videotest::FilmOptions o;
+    o.frames = 6, o.flatY = 81, o.flatYStep = 2, o.flatCb = 90, o.flatCr = 240;
+    TempFolder dir;
+    VTextureObjectPtr colour(
+        Vision::TextureManager.Create2DTextureObject("<film colour>", 64, 48, 1, VTF_R8G8B8A8, 32));
+    VTextureObjectPtr y(Vision::TextureManager.Create2DTextureObject("<film y>", 64, 48, 1, VTF_L8, 32));
+    VideoPlayer player;
+    ASSERT_TRUE(player.Open(dir.Write("colour.ogv", videotest::MakeFilm(o)), true));
+    player.SetPlaneTextures(y, nullptr, nullptr);
+    player.SetColourTexture(colour);
+    const uint32_t planeVersion = y->GetContentVersion();
+    int shown = 0;
+    const VideoFrame* last = nullptr;
+    for (int i = 0; i < 8; ++i) {
+        player.Update(0.04f);
+        const VideoFrame* f = player.GetCurrentFrame();
+        if (f && f != last && !f->skip) ++shown;
+        last = f;
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_EQ(player.GetColourConversionCount(), shown);
+    // The frame shown now, in colour (its planes are flat).
+    ASSERT_NE(last, nullptr);
+    const auto want = Bt601(last->planes[0][0], last->planes[1][0], last->planes[2][0]);
+    const uint32_t texel = colour->GetTexel(10, 10);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(int((texel >> (24 - 8 * k)) & 0xFF), want[size_t(k)], 2) << std::hex << texel;
+    EXPECT_EQ(y->GetContentVersion(), planeVersion) << "the planes are left alone";
+}
