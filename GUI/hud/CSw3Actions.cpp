@@ -300,8 +300,14 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
         } else {
             Pick(x, y);
             // The orders judge the point under the pointer (a landing place, a flight's
-            // goal) as its click gives it them, not the point of the order before.
-            if (Game* game = Game::Current()) game->SetCommandPosition(mTargetPosition);
+            // goal) as its click gives it them, not the point of the order before. On the
+            // command box the pointer is on the bar, not on the ground behind it: the orders
+            // the units give on themselves there are judged at their own place (pressed, a
+            // crane's drop button set its load down on the street behind the bar).
+            VisVector_cl at = mTargetPosition;
+            if (targetIsSelection && selection && selection->GetHead() && selection->GetHead()->value)
+                at = selection->GetHead()->value->GetLogicalPosition();
+            if (Game* game = Game::Current()) game->SetCommandPosition(at);
         }
         mCursorObjectId = mTargetId;
         if (targetIsSelection) {
