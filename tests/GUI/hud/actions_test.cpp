@@ -355,6 +355,17 @@ TEST_F(ActionsTest, PickFindsTheObjectOrTheGround) {
     EXPECT_NEAR(a->GetTargetPosition().z, 200.0f, 0.5f);
     EXPECT_EQ(seen.back(), unit);
     EXPECT_TRUE(Game::GetCommandPosition() == VisVector_cl(-300.0f, 40.0f, 0.0f));
+    // An order armed there judges the point under the pointer once it is over the world
+    // again, not the one it left.
+    VisVector_cl judged(0, 0, 0);
+    x->mAccepts = [&](EGenericObject*, Actor*) {
+        judged = Game::GetCommandPosition();
+        return true;
+    };
+    a->SetArmedCommand(x, true);
+    EXPECT_TRUE(a->UpdateArmedTarget(512, 384));
+    EXPECT_TRUE(judged == VisVector_cl(800.0f, 0.0f, 200.0f));
+    a->SetArmedCommand(nullptr, false);
     // Over the world it is the picked point.
     a->UpdateCommands(512, 384, 1.0f, false);
     EXPECT_TRUE(Game::GetCommandPosition() == VisVector_cl(800.0f, 0.0f, 200.0f));
