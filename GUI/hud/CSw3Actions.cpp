@@ -300,8 +300,14 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
         } else {
             Pick(x, y);
             // The orders judge the point under the pointer (a landing place, a flight's
-            // goal) as its click gives it them, not the point of the order before.
-            if (Game* game = Game::Current()) game->SetCommandPosition(mTargetPosition);
+            // goal) as its click gives it them, not the point of the order before. On the
+            // command box the pointer is on the bar, not on the ground behind it: the orders
+            // the units give on themselves there are judged at their own place (pressed, a
+            // crane's drop button set its load down on the street behind the bar).
+            VisVector_cl at = mTargetPosition;
+            if (targetIsSelection && selection && selection->GetHead() && selection->GetHead()->value)
+                at = selection->GetHead()->value->GetLogicalPosition();
+            if (Game* game = Game::Current()) game->SetCommandPosition(at);
         }
         mCursorObjectId = mTargetId;
         if (targetIsSelection) {
@@ -574,6 +580,9 @@ void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
 bool CSw3Actions::UpdateArmedTarget(float x, float y) {
     if (!mArmed) return false;
     Pick(x, y);
+    // The armed order judges the point under the pointer, as its click gives it: not the
+    // point the pointer left when it went onto the bar for the order's button.
+    if (Game* game = Game::Current()) game->SetCommandPosition(mTargetPosition);
     mCursorObjectId = mTargetId;
     const bool result = CanSelectionExecute(mArmed, GetTargetObject(), mTargetPart);
     int capable = 0;
@@ -756,6 +765,11 @@ void CSw3Actions::UpdatePointer() {
     CSw3Radar* radar = SW3Interface::Radar;
     const bool overRadar = inWindow && radar && radar->IsOpen() && radar->IsPointOnPanel(ux, uy);
     if (over || overRadar) {
+        // Nothing of the world lies under the pointer there either for the orders' point: an
+        // order the units give on themselves from a button is given at their own place.
+        EScene::Selection* selection = ActionsSelection();
+        if (selection && selection->GetHead() && selection->GetHead()->value)
+            Game::Current()->SetCommandPosition(selection->GetHead()->value->GetLogicalPosition());
         if (overRadar && !armed) {
             bar->UpdateCommands(-1.0f, -1.0f, 0.0f, false);
             return;

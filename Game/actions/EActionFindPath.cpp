@@ -12,6 +12,8 @@
 #include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
@@ -421,19 +423,25 @@ void EActionFindPath::PreparePointTarget() {
         } else {
             const VisVector_cl wanted = mTargetPosition;
             VisVector_cl p = wanted;
-            if (router.FindFreePositionNear(mOwner, p, radius / 3.0f, 2)) {
-                mTargetPosition = p;
-            } else {
+            bool found = router.FindFreePositionNear(mOwner, p, radius / 3.0f, 2);
+            if (!found) {
                 p = wanted;
-                if (router.FindFreePositionNear(mOwner, p, radius, 2)) mTargetPosition = p;
+                found = router.FindFreePositionNear(mOwner, p, radius, 2);
             }
-            // Where its circle took a road vehicle off the player's place, its own boxes
-            // may fit nearer. Where the circle found no place at all the place stays as it
-            // is (the way there brings the vehicle as near as it gets), as it does for the
-            // places actions choose.
-            const bool moved = mTargetPosition.x != wanted.x || mTargetPosition.y != wanted.y;
+            if (found) mTargetPosition = p;
+            // Where its circle took a road vehicle off a place the player named, its own
+            // boxes may fit nearer. Where the circle found no place at all the place stays
+            // as it is (the way there brings the vehicle as near as it gets; on the
+            // harbour's quay a bridge layer's box meets the quay it reaches over), as it
+            // does for the places actions choose. On a street the boxes are tried first
+            // when the vehicle fits its lane: it stands on its own side of the centre line,
+            // out of the way of the traffic that comes the other way (a car that drove on
+            // when the place was chosen stops in its lane before a vehicle standing over the
+            // line, and holds it short of the place).
+            const bool moved = found && (mTargetPosition.x != wanted.x || mTargetPosition.y != wanted.y);
             p = wanted;
-            if (moved && vehicle && (mInitFlags & kFitOwnBoxes) && terrain != 5 && terrain != 6 &&
+            if (vehicle && (mInitFlags & kFitOwnBoxes) && terrain != 5 && terrain != 6 &&
+                (KeepToOwnSide(p) || moved) &&
                 (FindVehicleSpot(p, radius / 3.0f) || FindVehicleSpot(p, radius)))
                 mTargetPosition = p;
         }
@@ -457,11 +465,7 @@ float DistanceToPiece(const ERouterStreetSegment& piece, const VisVector_cl& poi
 
 } // namespace
 
-float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
-    const VisVector_cl& from = mOwner->GetLogicalPosition();
-    float dx = 0.0f, dy = 0.0f;
-    Direction2D(from, point, dx, dy);
-    // On a street the vehicle stands along it, facing the way it comes.
+const ERouterStreetSegment* EActionFindPath::StreetPieceAt(const VisVector_cl& point, bool& crossing) {
     const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets);
     float best = std::numeric_limits<float>::infinity();
     const ERouterStreetSegment* nearest = nullptr;
@@ -470,24 +474,73 @@ float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
         // The carriageway reaches the width beyond the lane on either side of the centre line.
         if (distance <= 2.0f * piece.mWidth && distance < best) best = distance, nearest = &piece;
     }
-    // On a crossing there is no one way to stand: the circle's place stays.
-    if (nearest) {
-        float sx = 0.0f, sy = 0.0f;
-        Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
-        for (const ERouterStreetSegment& piece : graph.GetPieces()) {
-            float px = 0.0f, py = 0.0f;
-            Direction2D(piece.mStart, piece.mEnd, px, py);
-            if (DistanceToPiece(piece, point) <= 2.0f * piece.mWidth && std::fabs(px * sx + py * sy) < 0.7f)
-                return std::numeric_limits<float>::quiet_NaN();
+    crossing = false;
+    if (!nearest) return nullptr;
+    float sx = 0.0f, sy = 0.0f;
+    Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
+    for (const ERouterStreetSegment& piece : graph.GetPieces()) {
+        float px = 0.0f, py = 0.0f;
+        Direction2D(piece.mStart, piece.mEnd, px, py);
+        if (DistanceToPiece(piece, point) <= 2.0f * piece.mWidth && std::fabs(px * sx + py * sy) < 0.7f) {
+            crossing = true;
+            return nullptr;
         }
     }
-    if (nearest) {
+    return nearest;
+}
+
+float EActionFindPath::ArrivalHeading(const VisVector_cl& point) const {
+    const VisVector_cl& from = mOwner->GetLogicalPosition();
+    float dx = 0.0f, dy = 0.0f;
+    Direction2D(from, point, dx, dy);
+    // On a street the vehicle stands along it, facing the way it comes; on a crossing there
+    // is no one way to stand (the circle's place stays).
+    bool crossing = false;
+    const ERouterStreetSegment* piece = StreetPieceAt(point, crossing);
+    if (crossing) return std::numeric_limits<float>::quiet_NaN();
+    if (piece) {
         float sx = 0.0f, sy = 0.0f;
-        Direction2D(nearest->mStart, nearest->mEnd, sx, sy);
+        Direction2D(piece->mStart, piece->mEnd, sx, sy);
         if (sx * dx + sy * dy < 0.0f) sx = -sx, sy = -sy;
         return std::atan2(sy, sx);
     }
     return std::atan2(dy, dx);
+}
+
+bool EActionFindPath::KeepToOwnSide(VisVector_cl& point) const {
+    bool crossing = false;
+    const ERouterStreetSegment* piece = StreetPieceAt(point, crossing);
+    if (!piece) return false;
+    const float heading = ArrivalHeading(point);
+    // Right of the way the vehicle faces there.
+    const float nx = std::sin(heading), ny = -std::cos(heading);
+    const float u = (point.x - piece->mStart.x) * nx + (point.y - piece->mStart.y) * ny;
+    // How far the vehicle's shapes reach to either side of it.
+    ERouteFinder& router = ERouteFinder::Get();
+    const VisVector_cl& at = mOwner->GetLogicalPosition();
+    const float own = GetHeadingOf(mOwner->GetRotation());
+    const float ax = -std::sin(own), ay = std::cos(own);
+    float half = 0.0f;
+    for (int i = 0; i < router.GetObjectShapeCount(mOwner); ++i)
+        if (ECollisionObject* shape = router.GetObjectShapeAt(mOwner, i)) {
+            const ERouterOutline& outline = shape->GetOutline();
+            for (int k = 0; k < outline.GetPointCount(); ++k) {
+                const VisVector_cl& c = outline.GetPoint(k);
+                half = std::max(half, std::fabs((c.x - at.x) * ax + (c.y - at.y) * ay));
+            }
+        }
+    // Clear of the centre line by the searches' margin. One too wide for its lane stays
+    // where it was sent, over the line unless something stands there: kept to the kerb, a
+    // transporter's search took it the long way round the town.
+    const float clear = half + 8.0f;
+    // On the side the player pointed at; on the line itself, the vehicle's own right-hand one.
+    const float side = u < -1.0f ? -1.0f : 1.0f;
+    if (!(half > 0.0f) || clear + half > 2.0f * piece->mWidth + 1.0f || side * u >= clear) return false;
+    const float shift = side * clear - u;
+    point.x += nx * shift;
+    point.y += ny * shift;
+    point = OnFloor(point, 150.0f);
+    return true;
 }
 
 bool EActionFindPath::FindVehicleSpot(VisVector_cl& point, float step) {

@@ -41,6 +41,7 @@
 #include <vector>
 
 class ECurve;
+struct ERouterStreetSegment;
 class EOpenHouse;
 class EPerson;
 class ERouterTarget;
@@ -221,8 +222,16 @@ private:
     bool PrepareTarget();
     bool PrepareObjectTarget();
     void PreparePointTarget();
-    // Along the street at the point, the way the vehicle comes; not a number on a crossing.
+    // The car street piece a point lies on (within its carriageway), null off the streets
+    // and where two pieces crossing each other are both near (crossing set).
+    static const ERouterStreetSegment* StreetPieceAt(const VisVector_cl& point, bool& crossing);
+    // The heading a road vehicle stands with at the point: along the street there, facing
+    // the way it comes; NaN on a crossing.
     float ArrivalHeading(const VisVector_cl& point) const;
+    // A point on a street moved across it so that the vehicle's shapes, turned as it will
+    // stand there, keep off the centre line on the point's side (on the line: its right),
+    // when they fit in the lane; false, the point unchanged, off the streets.
+    bool KeepToOwnSide(VisVector_cl& point) const;
     bool FindVehicleSpot(VisVector_cl& point, float step);
     void StartLocal();
     void StartStreet();

@@ -2,7 +2,6 @@
 // implicit one that applies, the move marker after a movement order, the cursor picture
 // and the target markers around the cursor.
 
-#include "Game/actions/entering/EnteringSupport.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -11,6 +10,8 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/environment.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
@@ -122,11 +123,17 @@ bool Game::OrderAtPoint(float x, float y, float z, float w) {
     EScene::Selection* selection = scene->GetPlayerSelection(GetCurrentPlayerIndex());
     EGenericObject* first = selection && selection->GetHead() ? selection->GetHead()->value : nullptr;
     if (!first) return false;
-    // A spot the first unit fits into, the nearest search first.
-    static constexpr entering::FreeTry kOrderAtPointTries[] = {
-        {200.0f, 0.0f, 0}, {1000.0f, 0.0f, 0}, {5000.0f, 0.0f, 0}};
+    // A spot the first unit fits into, the nearest search first. The unit is tried by its
+    // circle, with the candidates laid along its way there: it arrives turned the way it
+    // comes, not the way it stands now (tried turned as it stood, a vehicle standing across
+    // the street was sent where it meets what stands there once it has turned along it).
     VisVector_cl spot = point;
-    if (!entering::FindFreeInSteps(*first, spot, kOrderAtPointTries, 3)) return false;
+    bool found = false;
+    for (float step : {200.0f, 1000.0f, 5000.0f})
+        if ((found = ERouteFinder::Get().FindFreePositionNear(first, spot, step,
+                                                              ERouterEnvironment::kNoOpenHouse)))
+            break;
+    if (!found) return false;
     spot.w = w;
     SetCommandPosition(spot);
     if (!ExecuteCommandOnTarget(armed, nullptr, 0, true, false)) return false;

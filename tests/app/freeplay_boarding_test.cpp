@@ -167,8 +167,16 @@ TEST_F(FreeplayBoardingWays, TheStretcherBearerCarriesTheTreatedVictimAboardAndB
     ASSERT_FALSE(medics.empty());
     EPerson* medic = medics.front();
     ASSERT_TRUE(medic->HasCommand("Heal"));
-    ASSERT_TRUE(freeplaytest::OrderAt("Heal", medic, victim, nullptr)) << freeplaytest::OfferedText();
-    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
+    // The player orders the first paramedic to treat him, unless the other one let out
+    // beside the victim has seen to him by himself in the meantime.
+    const ::testing::AssertionResult healing = freeplaytest::OrderAt("Heal", medic, victim, nullptr);
+    ASSERT_TRUE(healing || victim->mBeingTreated || victim->mTreated)
+        << healing.message() << "; " << freeplaytest::OfferedText();
+    ASSERT_TRUE(RunUntil(app, 90.0f,
+                         [&] {
+                             return victim->mTreated && std::all_of(medics.begin(), medics.end(),
+                                                                    [](EPerson* m) { return m->IsIdle(); });
+                         }))
         << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
 
     const std::vector<EPerson*> bearers = LetOut(app, ambulance);

@@ -5,7 +5,8 @@
 // harbour map, lays its bridge over the basin at the crossing the map has for it. The boat
 // transporter, bought there with a diver in one of its seats, backs up to the harbour's
 // landing stage and lets its boat down onto the water, which takes its crew aboard: the
-// firefighter from the stage, the diver swimming to it.
+// firefighter from the stage, the diver swimming to it. Each of the long vehicles called in
+// to the middle of a street stops within its radius of the spot.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/objects/EAction.h"
@@ -30,6 +31,7 @@ class FreeplayTransporter : public freeplaytest::FreeplayGame {
 protected:
     FreeplayTransporter() : FreeplayGame("transporter_", 0.25f, 12, true) {}
     void LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehicle*& transporter, EVehicle*& boat);
+    void CalledInToTheStreet(GameApp& app, const char16_t* unit, int type);
 };
 
 TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItBack) {
@@ -48,6 +50,9 @@ TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItB
     ASSERT_NE(kind->GetCarried(), nullptr) << "shown as the carried model";
 
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return transporter->IsIdle() && !transporter->IsMoving(); }));
+    EXPECT_LT(std::hypot(transporter->mPosition.x - to.x, transporter->mPosition.y - to.y),
+              transporter->GetRadius())
+        << "the transporter stopped at " << transporter->mPosition.x << " " << transporter->mPosition.y;
     ASSERT_TRUE(Order("UnloadVehicle", transporter, transporter));
     int32_t backDoor = -1;
     for (const auto& d : static_cast<EPrototypeVehicle*>(transporter->mPrototype)->mDoors)
@@ -70,6 +75,31 @@ TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItB
     EXPECT_FALSE(kind->GetCarried()->mHidden);
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return FindSquadVehicle(scene, 100) == nullptr; }))
         << "the loader leaves the game once on board";
+}
+
+// Called in by a click on the middle of the street where the transporter is sent above, the
+// crane (which in this game meets a car coming down the other lane as it arrives) and the
+// bridge layer come to rest within their radius of the spot.
+void FreeplayTransporter::CalledInToTheStreet(GameApp& app, const char16_t* unit, int type) {
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    const VisVector_cl to(0, 1200, 0, 1);
+    ASSERT_GT(BuyAndCallIn(app, u"THW", unit, to), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(GetScene(), type)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return !truck->HasActions() && !truck->IsMoving(); }));
+    EXPECT_LT(std::hypot(truck->mPosition.x - to.x, truck->mPosition.y - to.y), truck->GetRadius())
+        << "stopped at " << truck->mPosition.x << " " << truck->mPosition.y;
+}
+
+TEST_F(FreeplayTransporter, ACraneCalledInToTheStreetStopsBesideTheCarComingTheOtherWay) {
+    GameApp app;
+    CalledInToTheStreet(app, u"Crane", 1);
+}
+
+TEST_F(FreeplayTransporter, ABridgeLayerCalledInToTheStreetStopsWhereItIsSent) {
+    GameApp app;
+    CalledInToTheStreet(app, u"BLF", 2);
 }
 
 // The second free-play map has the harbour, and over its western basin the crossing: the

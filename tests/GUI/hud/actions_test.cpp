@@ -347,11 +347,28 @@ TEST_F(ActionsTest, PickFindsTheObjectOrTheGround) {
     EXPECT_EQ(a->GetTargetObject(), nullptr);
     EXPECT_NEAR(a->GetTargetPosition().x, 800.0f, 0.5f);
     EXPECT_NEAR(a->GetTargetPosition().z, 200.0f, 0.5f);
-    // Target is selection: the first selected unit, part 0, the picked point kept.
+    // Target is selection: the first selected unit, part 0, the picked point kept; the
+    // order's point is the unit's own place, not the ground behind the command box.
+    unit->SetPosition(-300.0f, 40.0f, 0.0f);
     a->UpdateCommands(512, 384, 1.0f, true);
     EXPECT_EQ(a->GetTargetObject(), unit);
     EXPECT_NEAR(a->GetTargetPosition().z, 200.0f, 0.5f);
     EXPECT_EQ(seen.back(), unit);
+    EXPECT_TRUE(Game::GetCommandPosition() == VisVector_cl(-300.0f, 40.0f, 0.0f));
+    // An order armed there judges the point under the pointer once it is over the world
+    // again, not the one it left.
+    VisVector_cl judged(0, 0, 0);
+    x->mAccepts = [&](EGenericObject*, Actor*) {
+        judged = Game::GetCommandPosition();
+        return true;
+    };
+    a->SetArmedCommand(x, true);
+    EXPECT_TRUE(a->UpdateArmedTarget(512, 384));
+    EXPECT_TRUE(judged == VisVector_cl(800.0f, 0.0f, 200.0f));
+    a->SetArmedCommand(nullptr, false);
+    // Over the world it is the picked point.
+    a->UpdateCommands(512, 384, 1.0f, false);
+    EXPECT_TRUE(Game::GetCommandPosition() == VisVector_cl(800.0f, 0.0f, 200.0f));
 }
 
 // A hit on one of an object's child models (a house's door) names that child as the part
