@@ -75,6 +75,17 @@ bool ScissorBox(const VRectanglef& r, int width, int height, int canvasWidth, in
     return true;
 }
 
+// The scissor test set to the rectangle, or off where it covers the whole canvas.
+void ApplyScissor(const VRectanglef& r, int width, int height, int canvasWidth, int canvasHeight) {
+    GLint box[4];
+    if (ScissorBox(r, width, height, canvasWidth, canvasHeight, box)) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box[0], box[1], box[2], box[3]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 VisMatrix4x4_cl PixelProjection(int width, int height) {
     VisMatrix4x4_cl ortho;
     ortho(0, 0) = 2.0f / float(width);
@@ -556,13 +567,7 @@ void VGL2DInterface::DrawBatches(size_t first, size_t last, int width, int heigh
         // The floating batches go after the still layers' picture, not into it.
         if (mDrawingStill && mFloating[i]) continue;
         const Batch& b = mBatches[i];
-        GLint box[4];
-        if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(box[0], box[1], box[2], box[3]);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+        ApplyScissor(b.scissor, width, height, canvasWidth, canvasHeight);
         const GLuint texture = b.texture ? b.texture->GetGLHandle() : 0;
         // An image without pixels on the GPU shows nothing (not a white box).
         if (b.texture && !texture) continue;
@@ -663,13 +668,7 @@ void VGL2DInterface::Flush(int width, int height, int canvasWidth, int canvasHei
         if (texture) {
             DrawBatches(start, first - 1, width, height, canvasWidth, canvasHeight);
             // The quad's own scissor still holds (it holds the layers' rectangle).
-            GLint box[4];
-            if (ScissorBox(b.scissor, width, height, canvasWidth, canvasHeight, box)) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(box[0], box[1], box[2], box[3]);
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
+            ApplyScissor(b.scissor, width, height, canvasWidth, canvasHeight);
             glDisable(GL_BLEND);
             glUseProgram(mUnderStillProgram);
             glUniform2f(mUnderStillScreenLocation, float(canvasWidth), float(canvasHeight));

@@ -449,10 +449,9 @@ EOF_PROGRESS
         choose id "$medic" || return 1
         treated && return 0
         if [ -z "$medic_in" ] && athome; then
-            order EnterHouse 10 home || return 1
+            order EnterHouse 10 home && wait_unit 20 "id $medic" "$acting" || return 1
             wait_unit 60 "id $medic" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || return 1
             medic_in=1
-            choose id "$medic" || return 1
         fi
         order Heal victim && wait_unit 20 "id $medic" "$acting"
     }

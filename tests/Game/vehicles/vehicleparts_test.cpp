@@ -313,24 +313,13 @@ TEST_F(VehiclePartsTest, AircraftBoatsTheHistoricEngineAndWaterTerrainNeverNod) 
 // of the build's media, asking the door open slides it back along the body and asking it
 // shut brings it home, with no part animation turning it.
 TEST_F(VehiclePartsTest, ASequenceDoorSlidesByItsModelsOwnSequences) {
-    const std::filesystem::path media(Q4_BUILD_MEDIA);
-    ASSERT_TRUE(std::filesystem::exists(media / "Models/Vehicles/Ambulance/rtw_doorsliding.MODEL"))
-        << "the media carry the sliding door";
-    // The engine reads the model from the build's media.
-    Vision::File.GetDiskManager().AddDataDirectory(media.string());
-    struct Unmount {
-        ~Unmount() { Vision::File.GetDiskManager().ClearDataDirectories(); }
-    } unmount;
-    std::unique_ptr<EPrototype> part(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
-                                                           BLWString(u"door"),
-                                                           BLWString(u"mod:Prototypes/door.q4p")));
-    ASSERT_NE(part, nullptr);
-    part->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    vehicletest::SlidingDoorMedia slidingDoor;
+    ASSERT_TRUE(slidingDoor.Ready()) << "the media carry the sliding door";
     StartGame();
     EPrototypeVehicle* p = VProto(24);
     EPrototypeDoor* record = AddDoor(p, 5, VisVector_cl(76, -57, 32), 2, 0, u"door_right");
     record->mDoorType = 1;
-    record->SetPrototype(part.get());
+    record->SetPrototype(slidingDoor.Part());
     EVehicle* v = AddVehicle(p, 77);
     v->RefreshChildStates();
     v->InitChildren();
@@ -362,21 +351,13 @@ TEST_F(VehiclePartsTest, ASequenceDoorSlidesByItsModelsOwnSequences) {
 // (and as its model goes): the door's controller lets go of the entity's animation before
 // the entity is removed, and another door model takes no controller of the old one along.
 TEST_F(VehiclePartsTest, ASequenceDoorsControllerGoesBeforeItsEntity) {
-    const std::filesystem::path media(Q4_BUILD_MEDIA);
-    Vision::File.GetDiskManager().AddDataDirectory(media.string());
-    struct Unmount {
-        ~Unmount() { Vision::File.GetDiskManager().ClearDataDirectories(); }
-    } unmount;
-    std::unique_ptr<EPrototype> part(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
-                                                           BLWString(u"door"),
-                                                           BLWString(u"mod:Prototypes/door.q4p")));
-    ASSERT_NE(part, nullptr);
-    part->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    vehicletest::SlidingDoorMedia slidingDoor;
+    ASSERT_NE(slidingDoor.Part(), nullptr);
     StartGame();
     EPrototypeVehicle* p = VProto(24);
     EPrototypeDoor* record = AddDoor(p, 5, VisVector_cl(76, -57, 32), 2, 0, u"door_right");
     record->mDoorType = 1;
-    record->SetPrototype(part.get());
+    record->SetPrototype(slidingDoor.Part());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round ? "another door model" : "the parts cleared");
         EVehicle* v = AddVehicle(p, 80 + round);

@@ -447,25 +447,15 @@ TEST_F(VehicleStoredTest, ASavedWreckGetsItsWreckModelBack) {
 // A door that moves by its model's sequences (the ambulance's sliding door) and stood open
 // when the game was saved stands open after the load, and one shut again stays shut.
 TEST_F(VehicleStoredTest, ASequenceDoorOpenWhenSavedStandsOpenAfterTheLoad) {
-    const std::filesystem::path media(Q4_BUILD_MEDIA);
-    ASSERT_TRUE(std::filesystem::exists(media / "Models/Vehicles/Ambulance/rtw_doorsliding.MODEL"))
-        << "the media carry the sliding door";
-    Vision::File.GetDiskManager().AddDataDirectory(media.string());
-    struct Unmount {
-        ~Unmount() { Vision::File.GetDiskManager().ClearDataDirectories(); }
-    } unmount;
-    std::unique_ptr<EPrototype> part(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
-                                                           BLWString(u"door"),
-                                                           BLWString(u"mod:Prototypes/door.q4p")));
-    ASSERT_NE(part, nullptr);
-    part->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    vehicletest::SlidingDoorMedia slidingDoor;
+    ASSERT_TRUE(slidingDoor.Ready()) << "the media carry the sliding door";
     StartGame();
     // The registry's: the loaded vehicle finds its prototype by the saved file name.
     EPrototypeVehicle* p = Registered(24);
     ASSERT_NE(p, nullptr);
     EPrototypeDoor* record = AddDoor(p, 5, VisVector_cl(76, -57, 32), 2, 0, u"door_right");
     record->mDoorType = 1;
-    record->SetPrototype(part.get());
+    record->SetPrototype(slidingDoor.Part());
     // Where the door's bone stands once the engine ran the vehicle's animations a while (a
     // door that never played a sequence rests at its seat).
     auto doorAt = [](EVehicle* v, float seconds) {

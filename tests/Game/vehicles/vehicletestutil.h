@@ -6,12 +6,15 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/prototypes/lightdefinition.h"
 #include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "platform/engine/vfilestream.h"
 #include "support/entitytypes.h"
 #include "tests/Game/persons/persontestutil.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -112,6 +115,30 @@ protected:
     std::vector<std::unique_ptr<EPrototypeVehicle>> vehiclePrototypes;
     std::vector<std::unique_ptr<EVehicle>> vehicles;
     ScopedEntityTypes entityTypes;
+};
+
+// The ambulance's sliding door of the build's media, mounted while it lives (the engine
+// reads the model from there), and a vehicle part prototype naming its model. Ready()
+// says whether the media carry it.
+class SlidingDoorMedia {
+public:
+    SlidingDoorMedia() {
+        const std::filesystem::path media(Q4_BUILD_MEDIA);
+        mPresent = std::filesystem::exists(media / "Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+        Vision::File.GetDiskManager().AddDataDirectory(media.string());
+        mPart.reset(CreatePrototypeObject(EPrototype::kVehiclePart, BLWString(u"Ambulance"),
+                                          BLWString(u"door"), BLWString(u"mod:Prototypes/door.q4p")));
+        if (mPart) mPart->mModelName = BLWString(u"mod:Models/Vehicles/Ambulance/rtw_doorsliding.MODEL");
+    }
+    ~SlidingDoorMedia() { Vision::File.GetDiskManager().ClearDataDirectories(); }
+    SlidingDoorMedia(const SlidingDoorMedia&) = delete;
+    SlidingDoorMedia& operator=(const SlidingDoorMedia&) = delete;
+    bool Ready() const { return mPresent && mPart; }
+    EPrototype* Part() const { return mPart.get(); }
+
+private:
+    bool mPresent = false;
+    std::unique_ptr<EPrototype> mPart;
 };
 
 } // namespace vehicletest
