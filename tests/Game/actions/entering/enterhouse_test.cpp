@@ -71,6 +71,25 @@ protected:
         houseProtos.clear();
         PersonTest::TearDown();
     }
+    // The person set walking out of the house (registered inside) or into it, stepped until
+    // the walk has passed x (out is towards +x, in towards -x).
+    void WalkThroughTheDoorPast(EPerson* p, bool leaving, float stopAt) {
+        if (leaving) {
+            p->SetContainingHouse(house);
+            ASSERT_NE(p->PushActionLeaveHouse(kPushAppend, house), nullptr);
+        } else {
+            ASSERT_NE(p->PushActionEnterHouse(kPushAppend, house), nullptr);
+        }
+        auto past = [&] {
+            const float x = p->GetLogicalPosition().x;
+            return leaving ? x > stopAt : x < stopAt;
+        };
+        for (int i = 0; i < 400 && !past(); ++i) {
+            ASSERT_EQ(p->GetActionList()->Update(), kActionContinue);
+            house->UpdateDoorAnimations();
+        }
+        ASSERT_TRUE(past());
+    }
     // A house at (1000, 0) whose entrance door stands 200 in front of its centre at the
     // height: its outer entrance point is (1260, 0), its inner one (1140, 0).
     EOpenHouse* MakeHouse(int32_t id, float doorHeight) {
@@ -267,23 +286,8 @@ TEST_F(EnterHouseTest, AWalkThroughTheDoorInterruptedRegistersThePersonOnTheSide
         EPerson* p = Person(id++, c.leaving ? 1140.0f : 1260.0f);
         EPerson* led = Person(id++, p->GetLogicalPosition().x);
         p->mLedObjectId = led->mID;
-        if (c.leaving) {
-            p->SetContainingHouse(house);
-            led->SetContainingHouse(house);
-            ASSERT_NE(p->PushActionLeaveHouse(kPushAppend, house), nullptr);
-        } else {
-            ASSERT_NE(p->PushActionEnterHouse(kPushAppend, house), nullptr);
-        }
-        // Out is towards +x, in towards -x.
-        auto past = [&] {
-            const float x = p->GetLogicalPosition().x;
-            return c.leaving ? x > c.stopAt : x < c.stopAt;
-        };
-        for (int i = 0; i < 400 && !past(); ++i) {
-            ASSERT_EQ(p->GetActionList()->Update(), kActionContinue);
-            house->UpdateDoorAnimations();
-        }
-        ASSERT_TRUE(past());
+        if (c.leaving) led->SetContainingHouse(house);
+        ASSERT_NO_FATAL_FAILURE(WalkThroughTheDoorPast(p, c.leaving, c.stopAt));
         ASSERT_NE(p->GetActionList()->GetSecond(), nullptr);
         ASSERT_STREQ(p->GetActionList()->GetSecond()->GetName(), "EActionUpdateEnteredHouse");
         // Another order interrupts the walk and clears the list.
@@ -325,21 +329,7 @@ TEST_F(EnterHouseTest, AnOrderThatInterruptsAWalkThroughTheDoorIsPlannedFromTheS
         SCOPED_TRACE(std::string(c.leaving ? "leaving" : "entering") + " stopped past " +
                      std::to_string(int(c.stopAt)));
         EPerson* p = Person(id++, c.leaving ? 1140.0f : 1260.0f);
-        if (c.leaving) {
-            p->SetContainingHouse(house);
-            ASSERT_NE(p->PushActionLeaveHouse(kPushAppend, house), nullptr);
-        } else {
-            ASSERT_NE(p->PushActionEnterHouse(kPushAppend, house), nullptr);
-        }
-        auto past = [&] {
-            const float x = p->GetLogicalPosition().x;
-            return c.leaving ? x > c.stopAt : x < c.stopAt;
-        };
-        for (int i = 0; i < 400 && !past(); ++i) {
-            ASSERT_EQ(p->GetActionList()->Update(), kActionContinue);
-            house->UpdateDoorAnimations();
-        }
-        ASSERT_TRUE(past());
+        ASSERT_NO_FATAL_FAILURE(WalkThroughTheDoorPast(p, c.leaving, c.stopAt));
         p->MoveTo(kPushInterrupt, c.toInside ? insider : nullptr,
                   c.toInside ? insider->GetLogicalPosition() : VisVector_cl(1500, 0, 0, 1.0f), false);
         EXPECT_EQ(p->GetContainingHouse(), c.inside ? house : nullptr);
