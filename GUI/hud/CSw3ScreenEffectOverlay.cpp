@@ -37,8 +37,12 @@ void CSw3ScreenEffectOverlay::ShowAndOpen() {
     OpenAnimated(0.0f);
 }
 
+// The dialog itself takes the screen's size too: its layout is 1024 x 768, and what it
+// holds is cut to it, so on a wider screen the pictures ended where a 1024 screen would.
 void CSw3ScreenEffectOverlay::LayoutFullScreen() {
     const float width = GetScreenWidth(), height = GetScreenHeight();
+    SetWidth(width);
+    SetHeight(height);
     if (mEffect) {
         mEffect->SetWidth(width);
         mEffect->SetHeight(height);
@@ -52,6 +56,8 @@ void CSw3ScreenEffectOverlay::LayoutFullScreen() {
 
 void CSw3ScreenEffectOverlay::LayoutLetterbox() {
     const float width = GetScreenWidth(), height = GetScreenHeight(), bar = OverlayBarHeight();
+    SetWidth(width);
+    SetHeight(height);
     if (mEffect) {
         mEffect->SetWidth(width);
         mEffect->SetHeight(height);

@@ -73,6 +73,36 @@ TEST_F(ScreenEffectOverlayTest, ThePictureFillsTheScreenOrTheSpaceBetweenTheBars
     EXPECT_TRUE(overlay->IsHidden()) << "no animation: closing hides it";
 }
 
+// On a screen wider than the layout's 1024 (a 1280 x 720 window is a canvas 1365 wide)
+// the pictures are drawn over the whole of it, not cut at the layout's width.
+TEST_F(ScreenEffectOverlayTest, OnAWideScreenThePicturesCoverItsWholeWidth) {
+    BLVariable* xres = GetVariableManager()->Find("r_xres");
+    ASSERT_NE(xres, nullptr);
+    const int before = xres->GetInt();
+    overlay->ShowAndOpen();
+    overlay->Open();
+    for (int w : {1365, 1820}) {
+        xres->SetInt(w);
+        for (bool letterbox : {false, true}) {
+            SCOPED_TRACE(w * 10 + letterbox);
+            if (letterbox)
+                overlay->LayoutLetterbox();
+            else
+                overlay->LayoutFullScreen();
+            for (UIElement* picture :
+                 {static_cast<UIElement*>(overlay->GetBackground()), overlay->GetEffect()}) {
+                ASSERT_NE(picture, nullptr);
+                UITransform drawn = picture->GetTransform();
+                drawn.Combine(overlay->GetTransform());
+                EXPECT_FLOAT_EQ(drawn.left + drawn.x + drawn.offsetX, 0.0f);
+                EXPECT_FLOAT_EQ(drawn.width, float(w));
+            }
+        }
+    }
+    xres->SetInt(before);
+    overlay->LayoutFullScreen();
+}
+
 // A mission's historic look brings the effect in over the whole screen, its opening
 // flight fits the picture between the bars, and the mission's end takes it away.
 TEST_F(ScreenEffectOverlayTest, AMissionsHistoricLookShowsAndFitsTheEffectAndItsEndHidesIt) {
