@@ -227,6 +227,12 @@ test)
     fuzz_run 0 fixed || rc=1
     fuzz_line=$(stage fuzz "$t0" "$c0")
     grep -E 'tests passed|tests failed' build/test/ctest.log | tail -1
+    # A failing shard's output is long and a reader of the run's end sees only its head:
+    # the failed tests and their first failing checks are said again here.
+    if [ "$rc" != 0 ]; then
+        grep -E '^\[  FAILED  \] [A-Za-z]|: Failure$|runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)' \
+            build/test/ctest.log | grep -v ' listed below:' | awk '!seen[$0]++' | head -40
+    fi
     echo "$build_line"
     echo "$tests_line"
     echo "$fuzz_line"
