@@ -437,6 +437,14 @@ bool GameApp::IsFullScreenMenuOpen() const {
     return ingame && ingame->IsAttached() && !ingame->IsHidden();
 }
 
+// A running game steps its scene with each simulation step (its frame step); the editor
+// runs no game, so its frame steps the scene here: without it the editor's switches,
+// markers, fire chains and its autosave never ran.
+void GameApp::UpdateScene() {
+    if (!mEditorMode) return;
+    if (EScene* scene = GetScene()) scene->Update();
+}
+
 void GameApp::DrawEditorOverlays() {
     if (EScene* scene = GetScene()) scene->DrawEditorOverlays();
 }

@@ -134,7 +134,7 @@ private:
     void GiveBackFreedMemory();
     // Frame parts of the scene, terrain, route finder and widget toolkit.
     void UploadReadyTerrainTiles();
-    void UpdateScene() {}
+    void UpdateScene();
     void DrawEditorOverlays();
     void PrepareSceneRender();
     void UpdateRouteFinder() {}

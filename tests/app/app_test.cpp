@@ -6,8 +6,11 @@
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/prototypes/circlebillboard.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/terraintypes.h"
@@ -325,6 +328,44 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     EXPECT_EQ(g_pXFrame, nullptr);
     EXPECT_EQ(g_pXDesktop, nullptr);
     EXPECT_NE(GetConsole(), nullptr);
+}
+
+// The editor runs no game, and its frames step the scene themselves: the "Hide/Show"
+// switches take effect in the view (houses hidden and shown again) and the fire objects'
+// heat circles stay hidden while "Show FireObjects" is offered.
+TEST_F(AppTest, TheEditorsFramesStepItsSceneSoItsViewSwitchesTakeEffect) {
+    GameApp app;
+    StartOptions start;
+    start.editor = true;
+    ASSERT_EQ(app.Start(start, options), EngineApp::kInitOk);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.RunFrame());
+    ASSERT_NE(g_pEditor, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_NE(scene, nullptr);
+    std::vector<EGenericObject*> houses;
+    for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            object && object->GetType() == kActorHouse)
+            houses.push_back(object);
+    ASSERT_FALSE(houses.empty()) << "the default map has houses";
+    int circles = 0;
+    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+        if (ECircleBillboard* circle = static_cast<EFireObject*>(n->GetValue())->GetCircle()) {
+            ++circles;
+            EXPECT_FALSE(circle->IsVisible())
+                << "a fire object's circle shows while the fire objects are hidden";
+        }
+    EXPECT_GT(circles, 0);
+    XMenuItem* hide = g_pEditor->FindHideShowItem("Hide &Houses[Ctrl+F4]");
+    ASSERT_NE(hide, nullptr);
+    const XEvent click = XEvent::Ints(XN_ACTIVATED, hide, 0, 0);
+    for (bool hidden : {true, false}) {
+        ASSERT_TRUE(g_pEditor->OnEvent(&click));
+        ASSERT_TRUE(app.RunFrame());
+        for (EGenericObject* house : houses)
+            EXPECT_EQ(house->mHidden, hidden) << (hidden ? "hidden" : "shown again");
+    }
+    app.DeInit();
 }
 
 TEST_F(AppTest, FramesDriveTheGameUntilQuitIsAsked) {
