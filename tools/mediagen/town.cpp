@@ -906,10 +906,10 @@ bool WriteTown(MediaOut& out) {
             const TownLayout& t = Town(number);
             Pictures p{DrawTownFloor(t), Image{1, 1}, {}};
             p.streets = DrawFloorRadar(p.floor);
-            const Image radar = DrawTownRadar(t, p.floor);
+            const Image radar = DrawTownRadar(t, p.streets);
             p.radarAndLoading.push_back(WriteDds(radar, DdsFormat::Dxt1));
             for (int view = 0; view < int(TownLoadingPictures(number).size()); ++view)
-                p.radarAndLoading.push_back(WriteDds(DrawTownLoading(t, p.floor, view), DdsFormat::Dxt1));
+                p.radarAndLoading.push_back(WriteDds(DrawTownLoading(p.floor, radar, view), DdsFormat::Dxt1));
             for (const TownMenuPicture& m : TownMenuPictures(number))
                 p.radarAndLoading.push_back(
                     WriteDds(DrawTownMenuPicture(radar, m.width, m.height, m.look), DdsFormat::Dxt1));

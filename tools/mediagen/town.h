@@ -193,18 +193,19 @@ bool TownWriteFloor(MediaOut& out, const Image& floor, const std::string& floorF
 // The floor picture of the whole town: 2048 x 2048 pixels (four world units each) over
 // the square of +-4096, the top row at the north edge.
 Image DrawTownFloor(const TownLayout& town);
-// The radar picture: the floor picture made smaller (kRadarSide pixels square), with the
-// houses' footprints.
+// The radar picture: the streets' radar picture (DrawFloorRadar of the floor) with the
+// houses' footprints on it.
 constexpr int kRadarSide = 512;
-Image DrawTownRadar(const TownLayout& town, const Image& floor);
+Image DrawTownRadar(const TownLayout& town, Image streets);
 // The floor picture made smaller, without houses; a footprint drawn on it as a roof.
 Image DrawFloorRadar(const Image& floor);
 void DrawRadarRoof(Image& radar, const TownRect& footprint, bool station);
 // The streets' radar picture of a town's floor file ("mod:Maps/2012_fp1.eft"), kept once
 // the town is written, for the maps laid on that floor; null before or for another file.
 const Image* FloorRadar(const std::string& floorFile);
-// The map's loading pictures (1024 x 768): 0 the whole town, 1-4 its quarters.
-Image DrawTownLoading(const TownLayout& town, const Image& floor, int view);
+// The map's loading pictures (1024 x 768): 0 the whole town, 1-4 its quarters, from the
+// floor and the town's radar picture (DrawTownRadar).
+Image DrawTownLoading(const Image& floor, const Image& radar, int view);
 // A menu picture of the size: the whole radar picture in the middle, in one of the looks.
 Image DrawTownMenuPicture(const Image& radar, int width, int height, int look);
 

@@ -234,19 +234,17 @@ void DrawRadarRoof(Image& radar, const TownRect& f, bool station) {
         }
 }
 
-Image DrawTownRadar(const TownLayout& town, const Image& floor) {
-    Image img = DrawFloorRadar(floor);
+Image DrawTownRadar(const TownLayout& town, Image streets) {
     for (size_t h = 0; h < town.houses.size(); ++h)
-        DrawRadarRoof(img, town.houses[h].footprint, h + 1 == town.houses.size());
-    return img;
+        DrawRadarRoof(streets, town.houses[h].footprint, h + 1 == town.houses.size());
+    return streets;
 }
 
-Image DrawTownLoading(const TownLayout& town, const Image& floor, int view) {
+Image DrawTownLoading(const Image& floor, const Image& radar, int view) {
     constexpr int kWidth = 1024, kHeight = 768;
     Image img(kWidth, kHeight);
     // View 0: the whole town in the middle on a dark ground; views 1-4: a quarter each,
     // twice as close.
-    const Image radar = DrawTownRadar(town, floor);
     const bool whole = view == 0;
     const float scale = whole ? float(floor.width) / kHeight : 1.0f; // floor pixels per picture pixel
     const int quarter = view - 1;
