@@ -25,20 +25,33 @@ inline std::string LastLine() {
     return line ? line->GetText() : "";
 }
 
-// A port on 127.0.0.1 that nothing holds now, of the socket type (SOCK_STREAM for a host
-// that must not take the configured port: tests run side by side, and a player's port 0
-// is refused; SOCK_DGRAM for a finder's).
-inline int FreeLoopbackPort(int type = SOCK_STREAM) {
+// Whether a socket of the type can be bound to the loopback port now.
+inline bool LoopbackPortBindable(int port, int type) {
     const int fd = ::socket(AF_INET, type, 0);
-    if (fd < 0) return 0;
+    if (fd < 0) return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
-                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+    a.sin_port = htons(uint16_t(port));
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
     ::close(fd);
-    return ok ? ntohs(a.sin_port) : 0;
+    return ok;
+}
+
+// A port on 127.0.0.1 that nothing holds now, of the socket type (SOCK_STREAM for a host
+// that must not take the configured port: tests run side by side, and a player's port 0
+// is refused; SOCK_DGRAM for a finder's). It lies below the system's range of passing
+// ports (32768 and up): one the system chose there was handed to another test's outgoing
+// connection between this look and the host's bind now and then, and the host listened
+// nowhere. Each process walks the range from a place of its own.
+inline int FreeLoopbackPort(int type = SOCK_STREAM) {
+    constexpr unsigned kFirst = 20000, kCount = 12000;
+    static unsigned next = unsigned(::getpid()) * 7919u;
+    for (unsigned tries = 0; tries < kCount; ++tries) {
+        const int port = int(kFirst + next++ % kCount);
+        if (LoopbackPortBindable(port, type)) return port;
+    }
+    return 0;
 }
 
 // Polls until the condition holds; false when `ms` passed first.
