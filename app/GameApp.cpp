@@ -445,6 +445,12 @@ void GameApp::UpdateScene() {
     if (EScene* scene = GetScene()) scene->Update();
 }
 
+// A running game draws the route finder's view with its frame step; the editor's "Show
+// Routefinder" switches the same drawing on for the map it edits.
+void GameApp::DebugDrawRouteFinder() {
+    if (mEditorMode) ERouteFinder::Get().DebugDraw();
+}
+
 void GameApp::DrawEditorOverlays() {
     if (EScene* scene = GetScene()) scene->DrawEditorOverlays();
 }
@@ -486,10 +492,10 @@ bool GameApp::Tick(float frameTime) {
         UploadReadyTerrainTiles();
         DrawEditorOverlays();
         PrepareSceneRender();
-        // The route finder's share of the frame comes after the render preparation.
-        if (game && IsPlayingType(game->GetSessionType())) UpdateRouteFinder();
+        // The route finder's searches get their share after each game step (the game's
+        // frame step), not here once a drawn frame.
     }
-    if (game) DebugDrawRouteFinder();
+    DebugDrawRouteFinder();
     TickWidgetToolkit();
     UploadReadyTerrainTiles();
     // The editor's view is the map it edits.

@@ -137,8 +137,7 @@ private:
     void UpdateScene();
     void DrawEditorOverlays();
     void PrepareSceneRender();
-    void UpdateRouteFinder() {}
-    void DebugDrawRouteFinder() {}
+    void DebugDrawRouteFinder();
     void TickWidgetToolkit();
     void LoadStringTable();
 
