@@ -12,7 +12,9 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/ventity.h"
 #include "platform/engine/vmath.h"
+#include "platform/engine/vmodel.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -103,6 +106,58 @@ TEST_F(MissionBounds, EveryMissionMapsVehiclesComeAndGoBeyondItsBoundary) {
             EXPECT_TRUE(scene->IsInsideMapPolygon(object->mPosition.x, object->mPosition.y))
                 << object->GetNarrowName().GetText() << " at " << object->mPosition.x << " "
                 << object->mPosition.y << " lies beyond the boundary";
+        }
+    }
+}
+
+// A mission map laid on a town's floor keeps its houses off that town's streets: a hall
+// stood across the first town's main street on the laboratories' map, where the cars drove
+// into it and the player saw it sit on the road.
+TEST_F(MissionBounds, EveryMissionMapsHousesStandOffTheStreetsOfItsFloor) {
+    for (const char* map :
+         {"2012_m01", "2012_m02", "2012_m03", "2012_m04", "2012_m05", "2012_m06", "2012_m07", "2012_m08",
+          "2012_m09", "2012_m10", "2012_m11", "2012_m12", "2013_m01", "2013_m02", "2013_m03", "2013_m04",
+          "2014_m01", "2014_m02", "2014_m03", "2014_m04", "2012_d01", "2012_d02", "2012_d03"}) {
+        SCOPED_TRACE(map);
+        scenetest::ScopedScene scene;
+        scene->LoadAnimationInfos();
+        BLFile* in = BLFileSystem::Open(BLWString((std::string("mod:Maps/") + map + ".q4m").c_str()),
+                                        BLFM_READ, true, 0);
+        ASSERT_NE(in, nullptr);
+        const bool read = ReadMapFile(in, *scene);
+        BLFileSystem::Close(&in);
+        ASSERT_TRUE(read);
+        const std::string floor = scene->mFloorFile.GetText();
+        int town = 0;
+        for (int n = 1; n <= 6; ++n)
+            if (floor == "mod:Maps/" + mediagen::Town(n).stem + ".eft") town = n;
+        if (town == 0) continue;
+        const mediagen::TownLayout& layout = mediagen::Town(town);
+        for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
+            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (!object || (object->GetType() != kActorHouse && object->GetType() != kActorOpenHouse))
+                continue;
+            if (!object->mEntity || !object->mEntity->GetMesh()) continue;
+            VisBoundingBox_cl box;
+            object->mEntity->GetMesh()->GetCollisionBoundingBox(box);
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (int c = 0; c < 8; ++c) {
+                const VisVector_cl corner((c & 1) ? box.m_vMax.x : box.m_vMin.x,
+                                          (c & 2) ? box.m_vMax.y : box.m_vMin.y, 0.0f);
+                const VisVector_cl at = object->mRotation * corner + object->mPosition;
+                x0 = std::min(x0, at.x), x1 = std::max(x1, at.x), y0 = std::min(y0, at.y),
+                y1 = std::max(y1, at.y);
+            }
+            // The streets run from edge to edge of the town's ground.
+            const float edge = mediagen::TownLayout::kExtent, half = mediagen::TownLayout::kStreetHalfWidth;
+            const bool onGround = x0 < edge && x1 > -edge && y0 < edge && y1 > -edge;
+            for (float street : layout.streets) {
+                const bool across = onGround && x0 < street + half && x1 > street - half; // north-south
+                const bool along = onGround && y0 < street + half && y1 > street - half;  // east-west
+                EXPECT_FALSE(across || along)
+                    << object->GetNarrowName().GetText() << " (" << x0 << " " << y0 << " to " << x1 << " "
+                    << y1 << ") stands on the street at " << street;
+            }
         }
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The first extra mission's map content, on the first town's floor: the research park with
-// its three laboratories ("labor1" to "labor3") in a row, each with its control terminal
-// before the door ("terminal1" to "terminal3"); the chemical area "chemicalArea" by the
-// second laboratory, with the workers who breathed the fumes; houses on fire beyond the
-// laboratories and injured persons in the street; the squad at the park's gate (standard
-// firefighters, firefighters in protective suits, doctors, stretcher bearers, engineers,
-// their vehicles, the fire-plane command car and the rope helicopter); the reserves waiting
-// beyond the southern edge for their call; and the camera locations of the opening flight
+// its three laboratories ("labor1" to "labor3") in a row, one to a block north of the main
+// street, each with its control terminal before the door ("terminal1" to "terminal3"); the chemical area
+// "chemicalArea" by the second laboratory, with the workers who breathed the fumes; houses on fire beyond the
+// laboratories, a block further north, and injured persons in the street between; the squad at the park's
+// gate (standard firefighters, firefighters in protective suits, doctors, stretcher bearers, engineers, their
+// vehicles, the fire-plane command car and the rope helicopter); the reserves waiting beyond the southern
+// edge for their call; and the camera locations of the opening flight
 // ("cutscene0" …).
 
 #include "tools/mediagen/missionmanifest.h"
@@ -50,22 +50,22 @@ inline const MissionManifest& MissionD01Manifest() {
         using A = ManifestActor;
         m.actors = {
             // The laboratories and their terminals.
-            {A::kOpenHouse, "labor1", kD01Lab, 0, -1600, 1800, 0.0f},
-            {A::kOpenHouse, "labor2", kD01Lab, 0, 0, 1800, 0.0f},
-            {A::kOpenHouse, "labor3", kD01Lab, 0, 1600, 1800, 0.0f},
-            {A::kObject, "terminal1", kD01Terminal, 0, -1600, 1350, 0.0f},
-            {A::kObject, "terminal2", kD01Terminal, 0, 0, 1350, 0.0f},
-            {A::kObject, "terminal3", kD01Terminal, 0, 1600, 1350, 0.0f},
+            {A::kOpenHouse, "labor1", kD01Lab, 0, -1000, 1100, 0.0f},
+            {A::kOpenHouse, "labor2", kD01Lab, 0, 1000, 1100, 0.0f},
+            {A::kOpenHouse, "labor3", kD01Lab, 0, 3000, 1100, 0.0f},
+            {A::kObject, "terminal1", kD01Terminal, 0, -1000, 650, 0.0f},
+            {A::kObject, "terminal2", kD01Terminal, 0, 1000, 650, 0.0f},
+            {A::kObject, "terminal3", kD01Terminal, 0, 3000, 650, 0.0f},
             // The houses beyond the laboratories, three of them burning.
-            {A::kHouse, "house_fire1", kD01House, 0, -1800, 3000, 0.0f},
-            {A::kHouse, "house_fire2", kD01House, 0, 0, 3100, 0.0f},
-            {A::kHouse, "house_fire3", kD01House, 0, 1800, 3000, 0.0f},
-            {A::kHouse, "house", kD01House, 0, 3200, 3000, 0.0f},
+            {A::kHouse, "house_fire1", kD01House, 0, -1000, 3000, 0.0f},
+            {A::kHouse, "house_fire2", kD01House, 0, 1000, 3100, 0.0f},
+            {A::kHouse, "house_fire3", kD01House, 0, 3000, 3000, 0.0f},
+            {A::kHouse, "house", kD01House, 0, -3000, 3000, 0.0f},
             // The workers in the fumes by the second laboratory, and the injured in the street.
-            {A::kPerson, "lab_worker", man, 0, 300, 1100, 0.0f},
-            {A::kPerson, "lab_worker", woman, 0, 450, 1000, 0.0f},
-            {A::kPerson, "injured", man2, 0, -900, 2400, 0.0f, true},
-            {A::kPerson, "injured", woman, 0, 900, 2450, 0.0f, true},
+            {A::kPerson, "lab_worker", man, 0, 1300, 550, 0.0f},
+            {A::kPerson, "lab_worker", woman, 0, 1450, 450, 0.0f},
+            {A::kPerson, "injured", man2, 0, -900, 2050, 0.0f, true},
+            {A::kPerson, "injured", woman, 0, 900, 1950, 0.0f, true},
             // The squad at the gate.
             {A::kPerson, "squad_ff", kD01Firefighter, 0, -1200, 300, 0.0f},
             {A::kPerson, "squad_ff", kD01Firefighter, 0, -1100, 300, 0.0f},
@@ -95,11 +95,11 @@ inline const MissionManifest& MissionD01Manifest() {
             {A::kVehicle, "reserve_tec", crane, 3, 2800, -200, 1.5708f, false, true, 2800, -4500},
         };
         m.areas = {
-            {"chemicalArea", 350, 1050, 250},
+            {"chemicalArea", 1350, 500, 250},
         };
         m.cameras = {
             {"cutscene0", -3000, -600, 2200, 60, 40},
-            {"cutscene1", 0, 600, 1600, 90, 45},
+            {"cutscene1", 1000, 0, 1600, 90, 45},
             {"cutscene2", 2400, 1500, 1500, 120, 40},
         };
         return m;

@@ -38,8 +38,9 @@ inline const MissionManifest& MissionD02Manifest() {
         const char* bearer = "Prototypes/Persons/Ambulance/paramedicteam.q4p";
         using A = ManifestActor;
         m.actors = {
-            // The hub and its moorings on the north quay.
-            {A::kHouse, "hub", kD02Hub, 0, 0, 3900, 0.0f},
+            // The hub (in the block east of the middle street) and its moorings on the north
+            // quay.
+            {A::kHouse, "hub", kD02Hub, 0, 1000, 3900, 0.0f},
             {A::kObject, "B", kD02Mooring, 0, -1200, 3650, 0.0f},
             {A::kObject, "BM1", kD02Mooring, 0, -600, 3650, 0.0f},
             {A::kObject, "BM2", kD02Mooring, 0, 600, 3650, 0.0f},

@@ -50,7 +50,7 @@ inline const MissionManifest& MissionD03Manifest() {
             {A::kOpenHouse, "W02_Openhouse", "Prototypes/OpenHouses/Mission02/m02house_floor.q4p", 0, 800,
              3950, 0.0f},
             {A::kPerson, "W02", woman, 0, 800, 3850, 0.0f},
-            {A::kHouse, "scientist_burn", kD03ScientistHouse, 0, 1900, 4150, 0.0f},
+            {A::kHouse, "scientist_burn", kD03ScientistHouse, 0, -1000, 4150, 0.0f},
             {A::kHouse, "scientist_burn", kD03ScientistHouse, 0, 3000, 4150, 0.0f},
             {A::kPerson, "W03", man, 0, 2450, 3850, 0.0f},
             // The south quay: the object to flatten, what stands on the sites, the rubble.

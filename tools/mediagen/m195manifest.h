@@ -100,14 +100,14 @@ inline const MissionManifest& Mission05Manifest() {
             // The blast on the north quay where the river ship rams it.
             {A::kObject, "explosion01", blast, 0, -450, 3540, 0.0f},
             {A::kObject, "explosion01", blast, 0, -150, 3540, 0.0f},
-            // The high-rise blocks north of the river, a person waiting in the upper part
-            // of each.
-            {A::kHouse, "hochhausapart3", tower, 0, -2300, 4150, 0.0f},
-            {A::kHouse, "hochhausapart2", tower, 0, -1650, 4150, 0.0f},
-            {A::kHouse, "hochhausbpart3", tower, 0, -50, 4150, 0.0f},
-            {A::kHouse, "hochhausbpart2", tower, 0, -700, 4150, 0.0f},
-            {A::kPerson, "highriseAp", woman, 0, -2300, 3800, 0.0f},
-            {A::kPerson, "highriseBp", man, 0, -50, 3800, 0.0f},
+            // The high-rise blocks north of the river, each in a block of its own between
+            // the streets that cross the river, a person waiting in the upper part of each.
+            {A::kHouse, "hochhausapart3", tower, 0, -1330, 4150, 0.0f},
+            {A::kHouse, "hochhausapart2", tower, 0, -680, 4150, 0.0f},
+            {A::kHouse, "hochhausbpart3", tower, 0, 1330, 4150, 0.0f},
+            {A::kHouse, "hochhausbpart2", tower, 0, 680, 4150, 0.0f},
+            {A::kPerson, "highriseAp", woman, 0, -1330, 3800, 0.0f},
+            {A::kPerson, "highriseBp", man, 0, 1330, 3800, 0.0f},
             // The squad on the south quay and in the water before it.
             {A::kPerson, "squad_diver1", diver, 0, -2400, 2500, 1.5708f},
             {A::kPerson, "squad_diver2", diver, 0, -2300, 2500, 1.5708f},

@@ -114,11 +114,11 @@ inline const Mission09Map& Mission09Content() {
             {A::kVehicle, "unfall lkw", lorry, 0, 3000, 2000, -1.5708f},
             {A::kPerson, "lkw_opfer1", man, 0, 2975, 1800, 0.0f},
             {A::kPerson, "lkw_opfer2", woman, 0, 3025, 1795, 0.0f},
-            {A::kHouse, "unfallhouse", kM09House, 0, 3000, -300, 0.0f},
-            {A::kObject, "sparks01", kM09Sparks, 0, 3000, 60, 0.0f},
-            {A::kObject, "sparks01", kM09Shed, 0, 3500, -300, 0.0f},
+            {A::kHouse, "unfallhouse", kM09House, 0, 3000, -650, 0.0f},
+            {A::kObject, "sparks01", kM09Sparks, 0, 3000, -290, 0.0f},
+            {A::kObject, "sparks01", kM09Shed, 0, 3500, -650, 0.0f},
             // The rest of the quarter.
-            {A::kHouse, "warehouse01", kM09House, 0, -3000, -300, 0.0f},
+            {A::kHouse, "warehouse01", kM09House, 0, -3000, -650, 0.0f},
             {A::kHouse, "warehouse02", kM09House, 0, -1000, -1300, 3.1416f},
             {A::kHouse, "warehouse03", kM09House, 0, 1000, -1300, 0.0f},
             // The squad at the south end of the middle street.
@@ -166,7 +166,7 @@ inline const Mission09Map& Mission09Content() {
         // quay. The route ends with the lorry's front just short of the house's wall: a lorry
         // that waits for what lies ahead would stop short of it, and the mission crashes it
         // where its route ends.
-        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, 200}}, 10.0f});
+        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, -150}}, 10.0f});
         m.paths.push_back({"contAuto01", {{-4400, 1700}, {0, 1700}, {4400, 1700}}, 8.0f});
         c.spawners.push_back({"contAuto_spawn", "contAuto01", -4400, 1700, kM09LeftCar, true, 25.0f});
         m.areas = {

@@ -204,20 +204,21 @@ inline const MissionManifest& Mission10Manifest() {
             person("victim_debris2", woman, 2300, 300),
             person("victim_snow", man2, 2600, 2000),
             person("victim_snow", woman2, 2900, 2300),
-            // The house in the valley and the ruin it becomes.
-            A{A::kHouse, "s1_db", kM10House, 0, 0, 800, 0.0f},
-            A{A::kOpenHouse, "s2_db_destroyed1", kM10OpenHouse, 0, 0, 800, 0.0f},
-            object("0", kM10Part, -150, 700),
-            object("1", kM10Part, 150, 700),
-            object("2", kM10Part, -150, 900),
-            object("3", kM10Part, 150, 900),
-            object("4", kM10Part, 0, 800),
-            object("s2_db_par_w1", kM10Dust, -150, 800),
-            object("s2_db_par_w2", kM10Dust, 150, 800),
-            object("s2_db_par_w3", kM10Dust, 0, 650),
-            object("s2_db_par_w5", kM10Dust, 0, 950),
-            person("s2_db_person1", man, -50, 800),
-            person("s2_db_person2", woman, 50, 800),
+            // The house in the valley, in the block west of the middle street, and the ruin
+            // it becomes.
+            A{A::kHouse, "s1_db", kM10House, 0, -1000, 800, 0.0f},
+            A{A::kOpenHouse, "s2_db_destroyed1", kM10OpenHouse, 0, -1000, 800, 0.0f},
+            object("0", kM10Part, -1150, 700),
+            object("1", kM10Part, -850, 700),
+            object("2", kM10Part, -1150, 900),
+            object("3", kM10Part, -850, 900),
+            object("4", kM10Part, -1000, 800),
+            object("s2_db_par_w1", kM10Dust, -1150, 800),
+            object("s2_db_par_w2", kM10Dust, -850, 800),
+            object("s2_db_par_w3", kM10Dust, -1000, 650),
+            object("s2_db_par_w5", kM10Dust, -1000, 950),
+            person("s2_db_person1", man, -1050, 800),
+            person("s2_db_person2", woman, -950, 800),
             // The water of the second scene.
             person("s2_victim_drowning1", man2, 300, 1600),
             person("s2_victim_drowning2", woman2, -300, 1900),
@@ -280,9 +281,9 @@ inline const MissionManifest& Mission10Manifest() {
             {"s2_destinationPoint", 0, -600, 100},
         };
         m.cameras = {
-            {"cutscene0", 0, -5000, 3000, 90, 40},  {"cutscene1", -2500, -1000, 2200, 60, 45},
-            {"cutscene2", 0, 1500, 2400, 90, 50},   {"staudamm", 0, 1000, 1800, 90, 30},
-            {"cutscene_db", 0, -200, 1200, 90, 40}, {"lawine", 1800, 1000, 1500, 45, 35},
+            {"cutscene0", 0, -5000, 3000, 90, 40},      {"cutscene1", -2500, -1000, 2200, 60, 45},
+            {"cutscene2", 0, 1500, 2400, 90, 50},       {"staudamm", 0, 1000, 1800, 90, 30},
+            {"cutscene_db", -1000, -200, 1200, 90, 40}, {"lawine", 1800, 1000, 1500, 45, 35},
         };
         return m;
     }();

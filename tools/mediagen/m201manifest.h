@@ -58,48 +58,49 @@ inline const MissionManifest& Mission12Manifest() {
             return A{A::kVehicle, name, prototype, type, x, -3600, 1.5708f, false, true, x, -4600};
         };
         m.actors = {
-            // The main house, the leader and his people inside.
-            {A::kOpenHouse, "gangsterHouse", kM12OpenHouse, 0, 0, 2500, 0.0f},
-            {A::kPerson, "leader", kM12Boss, 0, 0, 2550, 0.0f},
-            {A::kPerson, "Members", kM12Gangster, 0, -40, 2450, 0.0f},
-            {A::kPerson, "Members", kM12Gangster, 0, 40, 2450, 0.0f},
-            {A::kPerson, "WP_zentral", kM12Gangster, 0, 0, 2400, 0.0f},
-            {A::kPerson, "WP_lagerraum", kM12Gangster, 0, 400, 2850, 0.0f},
-            {A::kPerson, "WP_wachraum", kM12Gangster, 0, -400, 2850, 0.0f},
+            // The estate lies in the blocks east of the middle street. The main house, the
+            // leader and his people inside.
+            {A::kOpenHouse, "gangsterHouse", kM12OpenHouse, 0, 1000, 2500, 0.0f},
+            {A::kPerson, "leader", kM12Boss, 0, 1000, 2550, 0.0f},
+            {A::kPerson, "Members", kM12Gangster, 0, 960, 2450, 0.0f},
+            {A::kPerson, "Members", kM12Gangster, 0, 1040, 2450, 0.0f},
+            {A::kPerson, "WP_zentral", kM12Gangster, 0, 1000, 2400, 0.0f},
+            {A::kPerson, "WP_lagerraum", kM12Gangster, 0, 1400, 2850, 0.0f},
+            {A::kPerson, "WP_wachraum", kM12Gangster, 0, 600, 2850, 0.0f},
             // Room covers: clicked to send a unit in, gone once one is inside.
-            {A::kObject, "Room01r", kM12Bench, 0, -200, 2350, 0.0f},
-            {A::kObject, "Room02r", kM12Bench, 0, 200, 2350, 0.0f},
+            {A::kObject, "Room01r", kM12Bench, 0, 800, 2350, 0.0f},
+            {A::kObject, "Room02r", kM12Bench, 0, 1200, 2350, 0.0f},
             // The grounds: hidden gunmen, guards, the gate and its guards.
-            {A::kPerson, "WW01", kM12Gangster, 0, -1400, 1400, 0.0f},
-            {A::kPerson, "WW02", kM12Gangster, 0, 1400, 1400, 0.0f},
-            {A::kPerson, "WW03", kM12Gangster, 0, -900, 3300, 0.0f},
-            {A::kPerson, "WV01", kM12Gangster, 0, -600, 1200, 0.0f},
-            {A::kPerson, "WV02", kM12Gangster, 0, 600, 1200, 0.0f},
-            {A::kPerson, "WV03", kM12Gangster, 0, 900, 3000, 0.0f},
-            {A::kPerson, "GateGuard01", kM12Gangster, 0, -250, 800, 0.0f},
-            {A::kPerson, "GateGuard02", kM12Gangster, 0, 250, 800, 0.0f},
-            {A::kObject, "mainGate", kM12Bench, 0, 0, 700, 0.0f},
-            {A::kObject, "switchbox", kM12Switch, 0, 350, 650, 0.0f},
+            {A::kPerson, "WW01", kM12Gangster, 0, -400, 1400, 0.0f},
+            {A::kPerson, "WW02", kM12Gangster, 0, 2400, 1400, 0.0f},
+            {A::kPerson, "WW03", kM12Gangster, 0, 100, 3300, 0.0f},
+            {A::kPerson, "WV01", kM12Gangster, 0, 400, 1200, 0.0f},
+            {A::kPerson, "WV02", kM12Gangster, 0, 1600, 1200, 0.0f},
+            {A::kPerson, "WV03", kM12Gangster, 0, 1900, 3000, 0.0f},
+            {A::kPerson, "GateGuard01", kM12Gangster, 0, 750, 800, 0.0f},
+            {A::kPerson, "GateGuard02", kM12Gangster, 0, 1250, 800, 0.0f},
+            {A::kObject, "mainGate", kM12Bench, 0, 1000, 700, 0.0f},
+            {A::kObject, "switchbox", kM12Switch, 0, 1350, 650, 0.0f},
             // The dog pound west of the house.
-            {A::kPerson, "WH", kM12Gangster, 0, -1800, 2300, 0.0f},
-            {A::kPerson, "dog", kM12Dog, 0, -2300, 2600, 0.0f},
-            {A::kPerson, "dog", kM12Dog, 0, -2200, 2700, 0.0f},
-            {A::kPerson, "dog", kM12Dog, 0, -2400, 2700, 0.0f},
-            {A::kObject, "dogdoor", kM12Bench, 0, -2000, 2600, 1.5708f},
-            {A::kObject, "dogdoorswich", kM12Switch, 0, -1900, 2400, 0.0f},
+            {A::kPerson, "WH", kM12Gangster, 0, -800, 2300, 0.0f},
+            {A::kPerson, "dog", kM12Dog, 0, -1300, 2600, 0.0f},
+            {A::kPerson, "dog", kM12Dog, 0, -1200, 2700, 0.0f},
+            {A::kPerson, "dog", kM12Dog, 0, -1400, 2700, 0.0f},
+            {A::kObject, "dogdoor", kM12Bench, 0, -1000, 2600, 1.5708f},
+            {A::kObject, "dogdoorswich", kM12Switch, 0, -900, 2400, 0.0f},
             // The watch tower east of the house.
-            {A::kHouse, "Tower", kM12TallHouse, 0, 2400, 2600, 0.0f},
-            {A::kHouse, "Towerlight", kM12House, 0, 2400, 1400, 0.0f},
-            {A::kPerson, "pOnTower", kM12Gangster, 0, 2400, 2300, 0.0f},
+            {A::kHouse, "Tower", kM12TallHouse, 0, 3300, 2600, 0.0f},
+            {A::kHouse, "Towerlight", kM12House, 0, 3300, 1400, 0.0f},
+            {A::kPerson, "pOnTower", kM12Gangster, 0, 3300, 2300, 0.0f},
             // Power: the generators' switches and the street lamps they feed.
-            {A::kObject, "swichbox01", kM12Switch, 0, 1500, 3400, 0.0f},
-            {A::kObject, "swichbox02", kM12Switch, 0, 1700, 3400, 0.0f},
-            {A::kObject, "Streetlamp", kM12Lamp, 0, -400, 300, 0.0f},
-            {A::kObject, "Streetlamp", kM12Lamp, 0, 400, 300, 0.0f},
-            {A::kObject, "Streetlamp", kM12Lamp, 0, -400, 1800, 0.0f},
-            {A::kObject, "Streetlamp", kM12Lamp, 0, 400, 1800, 0.0f},
+            {A::kObject, "swichbox01", kM12Switch, 0, 2500, 3400, 0.0f},
+            {A::kObject, "swichbox02", kM12Switch, 0, 2700, 3400, 0.0f},
+            {A::kObject, "Streetlamp", kM12Lamp, 0, 600, 300, 0.0f},
+            {A::kObject, "Streetlamp", kM12Lamp, 0, 1400, 300, 0.0f},
+            {A::kObject, "Streetlamp", kM12Lamp, 0, 600, 1800, 0.0f},
+            {A::kObject, "Streetlamp", kM12Lamp, 0, 1400, 1800, 0.0f},
             // The getaway car behind the house.
-            {A::kVehicle, "limousine", car, 0, 300, 3700, 0.0f},
+            {A::kVehicle, "limousine", car, 0, 1300, 3700, 0.0f},
             // The squad at the south end of the middle street.
             vehicle("squad_patrol", patrol, 17, -120, -2900),
             vehicle("squad_sekhc", sekhc, 301, 600, -3300),
@@ -118,35 +119,32 @@ inline const MissionManifest& Mission12Manifest() {
         };
         // Each path but the last ends where the next begins: the mission hands the leader on.
         m.paths = {
-            {"escapeway01a", {{0, 2550}, {0, 2800}}, 2.0f},
-            {"escapeway01b", {{0, 2800}, {200, 2900}}, 2.0f},
-            {"escapeway01c", {{200, 2900}, {200, 3100}}, 2.0f},
-            {"escapeway01d", {{200, 3100}, {0, 3300}}, 2.0f},
-            {"escapeway02", {{0, 3300}, {0, 3500}, {250, 3650}}, 3.0f},
-            {"escapeway03", {{300, 3700}, {300, 4300}, {-1500, 4600}, {-4500, 4600}}, 3.0f},
+            {"escapeway01a", {{1000, 2550}, {1000, 2800}}, 2.0f},
+            {"escapeway01b", {{1000, 2800}, {1200, 2900}}, 2.0f},
+            {"escapeway01c", {{1200, 2900}, {1200, 3100}}, 2.0f},
+            {"escapeway01d", {{1200, 3100}, {1000, 3300}}, 2.0f},
+            {"escapeway02", {{1000, 3300}, {1000, 3500}, {1250, 3650}}, 3.0f},
+            {"escapeway03", {{1300, 3700}, {1300, 4300}, {-500, 4600}, {-4500, 4600}}, 3.0f},
         };
         m.areas = {
-            {"Room01v", -200, 2300, 30},
-            {"Room02v", 200, 2300, 30},
-            {"dogdoor", -2000, 2600, 80},
-            {"WP_lagerraum", 300, 2300, 40},
-            {"WP_wachraum", -300, 2300, 40},
-            {"WVDestination", 1600, 3300, 100},
-            {"hiddenGangsterDestination", 0, 1100, 150},
+            {"Room01v", 800, 2300, 30},
+            {"Room02v", 1200, 2300, 30},
+            {"dogdoor", -1000, 2600, 80},
+            {"WP_lagerraum", 1300, 2300, 40},
+            {"WP_wachraum", 700, 2300, 40},
+            {"WVDestination", 2600, 3300, 100},
+            {"hiddenGangsterDestination", 1000, 1100, 150},
         };
         // No estate actor stands in a trigger at the start: every actor in one counts.
         m.triggers = {
-            {"dogattack", 0, 200, 150},
-            {"Room01", -200, 2500, 90},
-            {"Room02", 200, 2500, 90},
-            {"estate_storeroom", 250, 2700, 50},
-            {"estate_guardroom", -250, 2700, 50},
-            {"estate_escape", 0, 2000, 120},
+            {"dogattack", 1000, 200, 150},       {"Room01", 800, 2500, 90},
+            {"Room02", 1200, 2500, 90},          {"estate_storeroom", 1250, 2700, 50},
+            {"estate_guardroom", 750, 2700, 50}, {"estate_escape", 1000, 2000, 120},
         };
         m.cameras = {
             {"cutscene0", 0, -5000, 3000, 90, 40},
             {"cutscene1", -1500, 0, 2200, 60, 45},
-            {"cutscene2", 0, 1500, 1600, 90, 50},
+            {"cutscene2", 1000, 1500, 1600, 90, 50},
         };
         return m;
     }();

@@ -93,8 +93,8 @@ inline const MissionManifest& Mission2014_02Manifest() {
             {A::kObject, "s1_fire", kQ1402Shed, 0, 1500, 600, 0.0f},
             {A::kObject, "stage1firewarning", kQ1402Shed, 0, -1900, 900, 0.0f},
             {A::kObject, "firelose", kQ1402Tank, 0, 2200, 2600, 0.0f},
-            // The second scene at the factory.
-            {A::kHouse, "s2_factory", kQ1402Factory, 0, 0, 3200, 0.0f},
+            // The second scene at the factory, in the block east of the middle street.
+            {A::kHouse, "s2_factory", kQ1402Factory, 0, 1000, 3200, 0.0f},
             {A::kPerson, "s2_worker", kQ1402Worker, 0, -300, 2600, 0.0f, true},
             {A::kPerson, "s2_worker", kQ1402Worker, 0, 300, 2600, 0.0f, true},
             {A::kObject, "s2_firestarter", kQ1402Shed, 0, -600, 2300, 0.0f},

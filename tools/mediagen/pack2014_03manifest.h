@@ -75,8 +75,8 @@ inline const MissionManifest& Mission2014_03Manifest() {
         m.actors = {
             // The burning quarter.
             {A::kHouse, "house_burning", house, 0, -1400, 1400, 0.0f},
-            {A::kHouse, "house", house, 0, -700, 1600, 0.0f},
-            {A::kHouse, "house", house, 0, 700, 1600, 0.0f},
+            {A::kHouse, "house", house, 0, -700, 1450, 0.0f},
+            {A::kHouse, "house", house, 0, 700, 1450, 0.0f},
             {A::kHouse, "firewarning", house, 0, 1400, 1500, 3.1416f},
             {A::kObject, "firelose", shed, 0, 1500, 2100, 0.0f},
             // The spark chains: start object, sparks, receiver.

@@ -102,6 +102,12 @@ protected:
     }
     // Started, its opening flight over, injured persons, fires and contaminated persons
     // about; nothing said yet.
+    // The map's chemical area, where the fumes are.
+    static const mediagen::ManifestArea& ChemicalArea() {
+        for (const mediagen::ManifestArea& area : mediagen::MissionD01Manifest().areas)
+            if (std::string(area.name) == "chemicalArea") return area;
+        return mediagen::MissionD01Manifest().areas.front();
+    }
     EMissionD01& Running() {
         EMissionD01& m = Loaded([](EMissionD01& n) {
             n.SetStatistic("Injured Persons", 2);
@@ -159,7 +165,7 @@ TEST_F(MissionD01Test, TheMapLoadFilesTheLaboratoriesTerminalsAreaAndSquadByKind
     map.File(new EOpenHouse(), "labor12", 0, -3000);
     auto* late = map.File(new EObject(), "TERMINAL2", 0, -3200);
     // A firefighter in a protective suit inside the area is not contaminated.
-    EPerson* suited = map.Person("suited", EPerson::kRoleSquad, 350, 1050);
+    EPerson* suited = map.Person("suited", EPerson::kRoleSquad, ChemicalArea().x, ChemicalArea().y);
     suited->AssignCommand("Extinguish", true);
     EMissionD01& m = Loaded();
     EXPECT_EQ(script.log.front(), "soundtrack 1D 0.00");
@@ -800,10 +806,12 @@ TEST_F(MissionD01Test, AllObjectivesDoneOpenTheProgressWindowAndItsContinueWinsA
 TEST_F(MissionD01Test, TheChemicalAreaContaminatesWhoeverWalksInEveryStep) {
     EMissionD01& m = Running();
     EPerson* doctor = Squad("squad_doctor");
+    // Into the middle of the map's chemical area, wherever the map lays it.
+    const float x = ChemicalArea().x, y = ChemicalArea().y;
     scene->GetGrid().RemoveActor(doctor, true);
-    doctor->SetPosition(350, 1050, 0);
-    doctor->mBoxMin = VisVector_cl(330, 1030, 0, 1);
-    doctor->mBoxMax = VisVector_cl(370, 1070, 180, 1);
+    doctor->SetPosition(x, y, 0);
+    doctor->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
+    doctor->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
     scene->GetGrid().AddActor(doctor);
     const int before = m.mContaminatedCount;
     m.Update();

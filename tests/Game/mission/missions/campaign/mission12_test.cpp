@@ -190,7 +190,7 @@ TEST_F(Mission12Test, TheMapLoadFilesTheEstateByItsNames) {
     EXPECT_EQ(m.mSwitchboxId, map.Get("switchbox")->GetID());
     EXPECT_EQ(m.mDogDoorId, map.Get("dogdoor")->GetID());
     EXPECT_EQ(m.mDogDoorAreaId, scene->FindVirtualObjectByName("dogdoor")->GetID());
-    EXPECT_TRUE(Logged("looping sample mod:Audio/FX/misc/generator01.wav at 1500.00 3400.00 handle 1"));
+    EXPECT_TRUE(Logged("looping sample mod:Audio/FX/misc/generator01.wav at 2500.00 3400.00 handle 1"));
     EXPECT_EQ(m.mGenerator1SoundId, 1);
     EXPECT_EQ(m.mGenerator2SoundId, 2);
     ASSERT_EQ(m.mRooms.size(), 3u) << "Room01, Room02 and ROOM04; room03 has no cover";
@@ -469,7 +469,7 @@ TEST_F(Mission12Test, RoomTriggersHideTheirCoverForUnitMembersOnly) {
     EXPECT_FALSE(map.Get("Room02r")->mHidden);
     // The order's target: the entry point, lifted onto the floor.
     const VisVector_cl at = m.GetRoomEntryPosition(map.Get("Room02r"));
-    EXPECT_FLOAT_EQ(at.x, 200.0f);
+    EXPECT_FLOAT_EQ(at.x, 1200.0f);
     EXPECT_FLOAT_EQ(at.y, 2300.0f);
     // Crew persons able to enter houses get the room order.
     EPerson* crew = Squad("squad_shooter");
@@ -499,7 +499,7 @@ TEST_F(Mission12Test, TheSwitchesOpenTheGateCutThePowerAndOpenThePound) {
     m.OnEquipmentUsed(nullptr, box);
     EXPECT_TRUE(m.mMainGateOpen);
     EXPECT_FALSE(box->mObjectFlags & EMission12::kFlagUsable);
-    EXPECT_TRUE(Logged("sample mod:Audio/FX/misc/gate01.wav at 0.00 700.00"));
+    EXPECT_TRUE(Logged("sample mod:Audio/FX/misc/gate01.wav at 1000.00 700.00"));
     ASSERT_NE(m.GetTimers().Find(BLString("Timer_Hint09")), nullptr);
     // The gate's hints are dropped once it is open.
     m.OnTimer("Timer_Hint04", 0);
@@ -693,7 +693,7 @@ TEST_F(Mission12Test, GuardsRunAtAUnitInRangeAndAfterThePowerCutWalkOneByOneToTh
     EPerson* guard = Person("WV01");
     EPerson* far = Person("WV03");
     EPerson* officer = Squad("squad_officer");
-    Move(officer, -600.0f, 1700.0f);
+    Move(officer, 400.0f, 1700.0f);
     m.UpdateGuardsAlert();
     EXPECT_TRUE(guard->HasActions()) << "every free guard runs at the nearest unit";
     EXPECT_TRUE(far->HasActions());
@@ -718,7 +718,7 @@ TEST_F(Mission12Test, GuardsRunAtAUnitInRangeAndAfterThePowerCutWalkOneByOneToTh
     for (const EMission12::Guard& record : m.mGuards) {
         if (!record.mSent) continue;
         ++sent;
-        EXPECT_LE(std::fabs(record.mPost.x - 1600.0f), 250.0f + 200.0f) << "near the generator house";
+        EXPECT_LE(std::fabs(record.mPost.x - 2600.0f), 250.0f + 200.0f) << "near the generator house";
         EXPECT_LE(std::fabs(record.mPost.y - 3300.0f), 350.0f + 200.0f);
     }
     EXPECT_EQ(sent, 1) << "one at a time";
@@ -743,8 +743,8 @@ TEST_F(Mission12Test, DogsOfTheOpenPoundGoForTheNearestUnitAndTheThirdForTheSeco
     m.mDogDoorOpened = true;
     EPerson* nearest = Squad("squad_doctor");
     EPerson* second = Squad("squad_bearer");
-    Move(nearest, -2300.0f, 2000.0f);
-    Move(second, -2300.0f, 1500.0f);
+    Move(nearest, -1300.0f, 2000.0f);
+    Move(second, -1300.0f, 1500.0f);
     m.UpdateDogs();
     std::vector<int32_t> victims;
     for (const EMission12::GuardDog& record : m.mDogs) {
@@ -890,7 +890,7 @@ TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     const std::vector<uint8_t> running = Save(m);
     EMission12 humming;
     ASSERT_TRUE(Load(humming, running));
-    EXPECT_TRUE(Logged("looping sample mod:Audio/FX/misc/generator01.wav at 1500.00 3400.00 handle " +
+    EXPECT_TRUE(Logged("looping sample mod:Audio/FX/misc/generator01.wav at 2500.00 3400.00 handle " +
                        std::to_string(humming.mGenerator1SoundId)));
     EXPECT_NE(humming.mGenerator1SoundId, m.mGenerator1SoundId);
     EXPECT_EQ(humming.mGenerator2SoundId, m.mGenerator2SoundId);
