@@ -270,6 +270,7 @@ struct SoakJob {
     int32_t refusedBy = -1; // the free unit of its kind that last refused to move there
     bool waitedForMoney = false;
     bool waitedForRepair = false;
+    bool treatedWhileWaiting = false; // a hurt crew member treated before his ambulance came
     bool done = false;
     bool parked = false; // its vehicle sent back to the centre once done
     // A crane's job: the load on its hook, and the loads it is done with (set down, or
@@ -464,6 +465,7 @@ public:
     int crewHurt = 0;
     int crewTakenAway = 0;
     int crewOnTheirFeet = 0;
+    int crewTreatedWaiting = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -1074,6 +1076,28 @@ private:
         }
     }
 
+    void TreatWhileWaiting(SoakJob& job) {
+        EPerson* victim = Person(job.victimId);
+        if (!victim) return;
+        // Treated (or beyond it): the paramedic is free for others again.
+        if (victim->mTreated || victim->mLifeState == EPerson::kDead) {
+            if (job.workerId >= 0 && victim->mTreated && !job.treatedWhileWaiting) {
+                job.treatedWhileWaiting = true;
+                ++crewTreatedWaiting;
+            }
+            job.workerId = -1;
+            return;
+        }
+        if (victim->mBeingTreated) return;
+        const int32_t id = job.workerId >= 0 ? job.workerId : NearestFreeMedic(job.place);
+        EPerson* medic = Person(id);
+        if (!medic || medic->mLifeState != EPerson::kHealthy) {
+            job.workerId = -1;
+            return;
+        }
+        if (medic->IsIdle() && OrderOnce(job, "Heal", medic, victim)) job.workerId = id;
+    }
+
     // A crew member's job is no incident's: it runs while he is there to be taken away.
     bool InjuredJobRunning(const SoakJob& job) const {
         if (!job.event) return Person(job.victimId) != nullptr;
@@ -1099,6 +1123,9 @@ private:
                     return;
                 }
             }
+            // A hurt crew member waiting for his ambulance (all out, or the money short) is
+            // treated where he lies by a paramedic free on the map meanwhile.
+            if (!job.event) TreatWhileWaiting(job);
             return Dispatch(job, kSoakAmbulance, 0, kSoakMaxAmbulances, u"Ambulance", u"IntensiveCare",
                             "ambulance");
         }
@@ -2010,9 +2037,9 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: treated victims and crew left contaminated: %d\n", player.leftContaminated);
     std::printf("soak: drowning victims left to divers and boats: %d\n", player.leftDrowning);
-    std::printf("soak: crew members hurt at their work %d, taken away by an ambulance %d, back on their feet "
-                "after treatment %d\n",
-                player.crewHurt, player.crewTakenAway, player.crewOnTheirFeet);
+    std::printf("soak: crew members hurt at their work %d, treated where they lay while their ambulance was "
+                "to come %d, taken away by an ambulance %d, back on their feet after treatment %d\n",
+                player.crewHurt, player.crewTreatedWaiting, player.crewTakenAway, player.crewOnTheirFeet);
     for (const std::string& line : player.CrewLeft()) std::printf("soak:   %s\n", line.c_str());
     std::printf("soak: passers-by fled into a house and refused at its crowded door: %d\n",
                 run.passersByRefused);
