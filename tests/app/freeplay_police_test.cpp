@@ -1,7 +1,8 @@
 // The police in free play on the build's town, headless, as the player has them: an officer
 // out of the patrol car bought and called in is offered "AskPerson" on a passer-by the map
 // placed, and, ordered, walks up to him; the passer-by turns to him, stands still and his
-// answer, a text of the string table, runs through the message ticker.
+// answer, a text of the string table, runs through the message ticker. On the harbour town
+// the drone van's drone finds a terrorist hiding after an attack and comes back when called.
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/hud/CSw3MessageTicker.h"
