@@ -185,7 +185,13 @@ void ECommandDriveAwayPerson::OnExecute(GameObject& unit, EActorRef& target, int
     } else {
         unit.MoveToObject(kPushInterrupt, &otherObject, 36, 0);
     }
-    if (gangster) o->PushActionFistFight(kPushAppend, other);
+    if (gangster) {
+        // The fight holds him only within arm's reach, and a gangster walks on while the
+        // unit goes to where he stood: it goes after him as an officer's arrest does, and
+        // within five metres makes him stop. One still standing there is reached at once.
+        o->PushActionFindPathToObject(kPushAppend, other, 25, 0.0f, 10.0f, 250.0f);
+        o->PushActionFistFight(kPushAppend, other);
+    }
     o->PushActionTurnToObject(kPushAppend, other, 0.0f);
     if (!gangster) o->PushActionArrestPerson(kPushAppend, other, false);
 }

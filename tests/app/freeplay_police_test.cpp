@@ -1,7 +1,8 @@
 // The police in free play on the build's town, headless, as the player has them: an officer
 // out of the patrol car bought and called in is offered "AskPerson" on a passer-by the map
 // placed, and, ordered, walks up to him; the passer-by turns to him, stands still and his
-// answer, a text of the string table, runs through the message ticker.
+// answer, a text of the string table, runs through the message ticker. On the harbour town
+// the drone van's drone finds a terrorist hiding after an attack and comes back when called.
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/hud/CSw3MessageTicker.h"
@@ -107,6 +108,44 @@ TEST_F(FreeplayPolice, AnOfficerQuestionsAPasserByWhoAnswersInTheTicker) {
     EXPECT_TRUE(witness->IsCurrentAction("EActionTurnTo") || witness->IsCurrentAction("EActionWait"))
         << "the passer-by turns to the officer and stands still";
     Shot(app, "police-02-questioning", &witness->mPosition, 700.0f);
+}
+
+// The terrorists of a terror attack lurk hidden by their site, out of every unit's sight:
+// the police's drone, sent up from its van, flies to the nearest of them and shows him
+// where he hides.
+TEST_F(FreeplayPolice, ThePoliceDroneFindsAHiddenTerroristOfAnAttack) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EScene* scene = GetScene();
+    EFPEvent* attack = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(
+        freeplaytest::StartEventOfClass(EFreeplay::GetRunning(), u"EFPTerroristAttack", attack, at));
+    std::vector<int32_t> terrorists;
+    attack->CollectActors(terrorists);
+    ASSERT_EQ(terrorists.size(), 3u);
+    const auto shown = [&]() -> EPerson* {
+        for (int32_t id : terrorists)
+            if (EPerson* t = Actor::AsPerson(scene->FindPerson(id)); t && !t->mHidden) return t;
+        return nullptr;
+    };
+    ASSERT_EQ(shown(), nullptr) << "they hide from the start";
+    const VisVector_cl to = StreetBy(VisVector_cl(1500.0f, -2000.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"SEKDF", to), 0);
+    EVehicle* van = nullptr;
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (van = freeplaytest::FindSquadVehicle(scene, 302)) != nullptr; }));
+    EXPECT_TRUE(RunUntil(app, 150.0f, [&] { return van->IsIdle() && !van->IsMoving(); }));
+    ASSERT_TRUE(Order("SendDrone", van, van));
+    ASSERT_TRUE(RunUntil(app, 300.0f, [&] { return shown() != nullptr; })) << "no terrorist was found";
+    EPerson* found = shown();
+    EXPECT_LT(PoliceDistance2D(found->mPosition, found->mPositionBeforeHide), 50.0f) << "where he hid";
+    EXPECT_EQ(found->GetRoleType(), EPerson::kRoleGangster);
+    // Called back, the drone flies round the house between them onto its van, which can send
+    // it up again for the next.
+    ASSERT_TRUE(Order("CallDrone", van, van));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !van->mAttachedIds.empty(); })) << "the drone came back";
+    EXPECT_TRUE(van->IsCommandEnabled("SendDrone"));
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 // trunks a storm blew down, an accident's car (crashed, or gone into the water) and the wrecks of burnt-out
 // vehicles off the street and sets them down aside, on a map with a crossing over its water a
 // bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
-// place; the hurt persons of an incident that is no medical case get an ambulance each, and a
-// unit done with its job goes back to wait by the town's centre. It fails on an error or
+// place; the hurt persons of an incident that is no medical case get an ambulance each, and so
+// does one of our own crew hurt at his work (the report counts them and those taken away), and
+// a unit done with its job goes back to wait by the town's centre. It fails on an error or
 // warning line that is not expected, on a unit that never gets its job done,
 // and on memory that keeps growing after the first incidents. A second run on the harbour map
 // has an accident from the start, so that the crane and the bridge layer both work there.
@@ -269,6 +270,7 @@ struct SoakJob {
     int32_t refusedBy = -1; // the free unit of its kind that last refused to move there
     bool waitedForMoney = false;
     bool waitedForRepair = false;
+    bool treatedWhileWaiting = false; // a hurt crew member treated before his ambulance came
     bool done = false;
     bool parked = false; // its vehicle sent back to the centre once done
     // A crane's job: the load on its hook, and the loads it is done with (set down, or
@@ -373,6 +375,27 @@ public:
             job.street = StreetBy(job.place);
             mJobs.emplace(job.number, job);
         }
+        // One of our own crew hurt at his work (a firefighter the fire caught, one who fell):
+        // a paramedic treats him and an ambulance takes him away, as any casualty.
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+            EPerson* p = Actor::AsPerson(n->GetValue());
+            if (!p || !p->mIsSquadUnit || p->mHidden || p->mLifeState <= EPerson::kHealthy ||
+                p->mLifeState == EPerson::kDead || p->mTransportVehicleId >= 0 || p->mHolderId != -1 ||
+                !mCasualtiesSeen.insert(p->GetID()).second)
+                continue;
+            SoakJob job;
+            job.kind = SoakKind::kInjured;
+            job.number = -4000000 - p->GetID();
+            job.victimId = p->GetID();
+            job.stageSince = mNow;
+            p->GetPosition(job.place);
+            job.street = StreetBy(job.place);
+            mJobs.emplace(job.number, job);
+            ++crewHurt;
+            if (std::getenv("Q4_SOAK_TRACE"))
+                std::printf("soak: %6.0f s crew member %d hurt at %.0f %.0f\n", double(mNow), int(p->GetID()),
+                            double(job.place.x), double(job.place.y));
+        }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
         // A unit done with its job goes back to wait by the town's centre, as a player
@@ -395,6 +418,24 @@ public:
         if (mTest.BuyAndCallIn(mApp, u"Fire Dept", u"FireTruck", kSoakStandby) > 0) ++bought["fire truck"];
         if (mTest.BuyAndCallIn(mApp, u"Ambulance", u"IntensiveCare", VisVector_cl(400, 0, 0, 1)) > 0)
             ++bought["ambulance"];
+    }
+
+    // The hurt crew members still waiting for their ambulance, with how their jobs stand.
+    std::vector<std::string> CrewLeft() const {
+        std::vector<std::string> left;
+        for (const auto& [number, job] : mJobs) {
+            if (job.done || job.event || job.kind != SoakKind::kInjured) continue;
+            const EPerson* p = Person(job.victimId);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "crew member %d (life state %d) waiting at stage %d since %.0f s, vehicle %d, "
+                          "bought %d, waited for money %d, ambulances of the fleet %d",
+                          int(job.victimId), p ? int(p->mLifeState) : -1, job.stage, double(job.stageSince),
+                          int(job.vehicleId), int(job.bought), int(job.waitedForMoney),
+                          CountFleet(kSoakAmbulance));
+            left.emplace_back(line);
+        }
+        return left;
     }
 
     // Jobs whose unit took longer than the step limit, with where they stood.
@@ -420,6 +461,11 @@ public:
     // Treated victims and crew members left contaminated, for a decontamination unit.
     int leftContaminated = 0;
     int leftDrowning = 0;
+    // Our own crew hurt at their work, and those of them an ambulance took away.
+    int crewHurt = 0;
+    int crewTakenAway = 0;
+    int crewOnTheirFeet = 0;
+    int crewTreatedWaiting = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -1030,8 +1076,36 @@ private:
         }
     }
 
+    void TreatWhileWaiting(SoakJob& job) {
+        EPerson* victim = Person(job.victimId);
+        if (!victim) return;
+        // Treated (or beyond it): the paramedic is free for others again.
+        if (victim->mTreated || victim->mLifeState == EPerson::kDead) {
+            if (job.workerId >= 0 && victim->mTreated && !job.treatedWhileWaiting) {
+                job.treatedWhileWaiting = true;
+                ++crewTreatedWaiting;
+            }
+            job.workerId = -1;
+            return;
+        }
+        if (victim->mBeingTreated) return;
+        const int32_t id = job.workerId >= 0 ? job.workerId : NearestFreeMedic(job.place);
+        EPerson* medic = Person(id);
+        if (!medic || medic->mLifeState != EPerson::kHealthy) {
+            job.workerId = -1;
+            return;
+        }
+        if (medic->IsIdle() && OrderOnce(job, "Heal", medic, victim)) job.workerId = id;
+    }
+
+    // A crew member's job is no incident's: it runs while he is there to be taken away.
+    bool InjuredJobRunning(const SoakJob& job) const {
+        if (!job.event) return Person(job.victimId) != nullptr;
+        return job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident;
+    }
+
     void AdvanceInjured(SoakJob& job) {
-        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident;
+        const bool running = InjuredJobRunning(job);
         if (job.stage == 0) {
             if (!running) {
                 job.done = true;
@@ -1049,6 +1123,9 @@ private:
                     return;
                 }
             }
+            // A hurt crew member waiting for his ambulance (all out, or the money short) is
+            // treated where he lies by a paramedic free on the map meanwhile.
+            if (!job.event) TreatWhileWaiting(job);
             return Dispatch(job, kSoakAmbulance, 0, kSoakMaxAmbulances, u"Ambulance", u"IntensiveCare",
                             "ambulance");
         }
@@ -1082,7 +1159,15 @@ private:
                 });
                 if (job.workerId < 0) job.workerId = NearestFreeMedic(job.place);
                 // None free and unhurt: the victim waits for one (the step's time limit
-                // still holds).
+                // still holds). A hurt crew member, whom no incident's end takes off the
+                // player's hands, gets an ambulance with paramedics fit to treat him.
+                if (job.workerId < 0 && !job.event && !OfUse(ambulance, kSoakAmbulance)) {
+                    job.vehicleId = -1;
+                    job.bought = false;
+                    job.stage = 0;
+                    job.stageSince = mNow;
+                    return;
+                }
                 if (job.workerId < 0) return;
                 Next(job);
                 return;
@@ -1110,6 +1195,12 @@ private:
                 EPerson* medic = Person(job.workerId);
                 if (!medic || !victim) return Stuck(job, "the paramedic or the victim is gone");
                 if (!medic->IsIdle()) return;
+                // A crew member the treatment put back on his feet is nobody to take away.
+                if (!job.event && victim->mLifeState == EPerson::kHealthy) {
+                    ++crewOnTheirFeet;
+                    job.done = true;
+                    return;
+                }
                 if (medic->mCarriedPersonId == job.victimId) {
                     Next(job);
                     return;
@@ -1158,6 +1249,7 @@ private:
             case 7:
                 // Off to the hospital with the patient: the ambulance leaves the map.
                 if (!ambulance) {
+                    if (!job.event) ++crewTakenAway;
                     job.done = true;
                     return;
                 }
@@ -1761,9 +1853,10 @@ void SoakPrintRunning(EFreeplay* freeplay, const std::map<int32_t, float>& start
         e->CollectActors(ids);
         for (int32_t id : ids)
             if (auto* o = scene ? dynamic_cast<EGenericObject*>(scene->FindActor(id)) : nullptr)
-                std::printf("soak:   actor %d %s, hidden %d, at %.0f %.0f\n", int(id),
+                std::printf("soak:   actor %d %s, hidden %d, at %.0f %.0f (hides at %.0f %.0f)\n", int(id),
                             o->GetNarrowName().GetText(), int(o->mHidden), double(o->mPosition.x),
-                            double(o->mPosition.y));
+                            double(o->mPosition.y), double(o->mPositionBeforeHide.x),
+                            double(o->mPositionBeforeHide.y));
     }
 }
 
@@ -1944,6 +2037,10 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: treated victims and crew left contaminated: %d\n", player.leftContaminated);
     std::printf("soak: drowning victims left to divers and boats: %d\n", player.leftDrowning);
+    std::printf("soak: crew members hurt at their work %d, treated where they lay while their ambulance was "
+                "to come %d, taken away by an ambulance %d, back on their feet after treatment %d\n",
+                player.crewHurt, player.crewTreatedWaiting, player.crewTakenAway, player.crewOnTheirFeet);
+    for (const std::string& line : player.CrewLeft()) std::printf("soak:   %s\n", line.c_str());
     std::printf("soak: passers-by fled into a house and refused at its crowded door: %d\n",
                 run.passersByRefused);
     std::printf("soak: passers-by refused on their way out of a house, too far from its door: %d\n",

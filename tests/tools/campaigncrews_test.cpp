@@ -78,15 +78,20 @@ TEST_F(CampaignCrews, EveryCrewAMissionMapBringsCanBoardItsOwnVehicleAgain) {
     catalogue.ScanUnits();
     ECommandEnterCar enter;
     // The crews the boarding rules do not take back yet, as in free play (vehicles of types
-    // nobody boards, the decontamination truck whose firefighters lack "DriveAwayPerson"),
-    // and two that board elsewhere: the motor boat takes its crew at a landing stage, which
-    // this bare scene lacks, and the wheel loader's driver rides its transporter.
-    const std::set<std::string> kNotYetMended = {"Crane",         "BLF",
-                                                 "TRL",           "CommandCar",
-                                                 "AirCommandCar", "SEKDF",
-                                                 "FireDroneVan",  "SpecialPoliceHelicopter",
-                                                 "DekonTruck",    "PoliceGetawayCar",
-                                                 "FMB",           "RL"};
+    // nobody boards), and two that board elsewhere: the motor boat takes its crew at a
+    // landing stage, which this bare scene lacks, and the wheel loader's driver rides its
+    // transporter.
+    const std::set<std::string> kNotYetMended = {"Crane",
+                                                 "BLF",
+                                                 "TRL",
+                                                 "CommandCar",
+                                                 "AirCommandCar",
+                                                 "SEKDF",
+                                                 "FireDroneVan",
+                                                 "SpecialPoliceHelicopter",
+                                                 "PoliceGetawayCar",
+                                                 "FMB",
+                                                 "RL"};
     const std::pair<const char*, const mediagen::MissionManifest*> maps[] = {
         {"01", &mediagen::Mission01Manifest()},
         {"02", &mediagen::Mission02Manifest().kit},

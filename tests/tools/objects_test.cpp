@@ -1342,7 +1342,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"SEKDF", u"Officer", 2, 0, 0},
                           {u"Ladder", u"Firefighter", 2, 0, 0},
                           {u"rw", u"Firefighter", 6, 0, 1},
-                          {u"DekonTruck", u"Firefighter", 2, 4, 0},
+                          {u"DekonTruck", u"FirefighterABC", 2, 4, 0},
                           {u"HoseTruck", u"Firefighter", 2, 0, 1},
                           {u"FirePlane", u"Firefighter", 1, 0, 0},
                           {u"Crane", u"Firefighter", 2, 0, 0},
@@ -1430,12 +1430,11 @@ TEST_F(ObjectsMedia, EveryFreePlayCrewCanBoardItsOwnVehicleAgain) {
     ECommandEnterCar enter;
     // Crews the boarding rules do not take back yet: vehicles of types nobody boards (the
     // crane, the bridge layer, the loader's transporter, the command cars, the drone vans
-    // and the special police helicopter) and the decontamination truck, whose firefighters
-    // lack the "DriveAwayPerson" the rules ask for. Each needs a crew of its own (or none
-    // that gets out); until then this list keeps the others honest.
+    // and the special police helicopter). Each needs a crew of its own (or none that gets
+    // out); until then this list keeps the others honest.
     const std::set<std::string> kNotYetMended = {
         "Crane", "BLF", "TRL", "CommandCar", "AirCommandCar", "SEKDF", "FireDroneVan",
-        "SpecialPoliceHelicopter", "DekonTruck",
+        "SpecialPoliceHelicopter",
         // The hostage taker's car: its negotiator leaves it to him and walks back.
         "PoliceGetawayCar"};
     int checked = 0;

@@ -1271,10 +1271,17 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                              "Use",         "Pull",           "StopPull",   "WaterOn",
                              "WaterOff",    "GetJumppad",     "UseJumppad", "Lift",
                              "UnloadPerson"});
-            // The standard firefighter cuts trapped people free; the one in the chemical
-            // suit does not.
+            // The standard firefighter cuts trapped people free. The one in the chemical
+            // suit crews the decontamination truck: he cuts nobody free and lays no hose
+            // (a hose hand boards that truck only contaminated), but takes persons away
+            // from the contaminated place and boards it with them.
             if (std::string(k.prototype) == "Fire Department/firefighter")
                 ObjCommands(*p, {"GetShears", "UseShears"});
+            else if (std::string(k.prototype) == "Fire Department/firefighterabc") {
+                p->RemoveCommand("GetFirehose");
+                p->RemoveCommand("AttachFireHose");
+                ObjCommands(*p, {"DriveAwayPerson"});
+            }
         } else if (dept == "Ambulance")
             // The crews walk into the houses where someone collapsed: the house opens once a
             // rescuer stands inside, and only then shows who lies there.
@@ -1723,6 +1730,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          {"FIREAXE"}},
         // The support vehicles a player orders: decontamination and hose connectors. Their
         // folders sort after the fire truck's, which heads the fire department's browser.
+        // The decontamination truck is crewed by firefighters in chemical suits.
         {"Fire Department",
          "HazmatTruck",
          "DekonTruck",
@@ -1732,7 +1740,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          2,
          4,
          90,
-         {{"Firefighter", 2}},
+         {{"FirefighterABC", 2}},
          {}},
         {"Fire Department",
          "HoseTruck",

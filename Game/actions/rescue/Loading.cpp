@@ -521,7 +521,9 @@ int32_t EActionLoadUpIntoVehicle::FlyToMount(EVehicle& carrier) {
                                                                                                     : 400.0f;
     EScene* scene = GetScene();
     const float floor = scene ? scene->GetGrid().GetFloorHeight(point) : 0.0f;
-    mOwner->MoveToPosition(kPushRunFirst, VisVector_cl(point.x, point.y, floor + flight, 1.0f), true);
+    // A flight with the route finder's way: a straight one waits for good at the first
+    // house in its line (a drone called back from over a gangster it found behind one).
+    mOwner->MoveToPosition(kPushRunFirst, VisVector_cl(point.x, point.y, floor + flight, 1.0f), false);
     mState = 1;
     return kActionContinue;
 }

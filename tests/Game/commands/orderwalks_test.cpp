@@ -89,6 +89,41 @@ TEST_F(OrderWalksTest, EveryOrderSentAfterAManWalkingOffStopsHimAndComesUpToHim)
     }
 }
 
+// A gangster walking off is driven away the same way: the unit comes up to him and holds him
+// in its fight (he stands in it, waiting for the police), however far he got while the unit
+// walked to where he stood.
+TEST_F(OrderWalksTest, DrivingAwayAGangsterWhoWalksOffComesUpToHimAndHoldsHimInTheFight) {
+    ECommandDriveAwayPerson driveAway;
+    EPerson* unit = Add(Proto(EPerson::kRoleSquad, {"DriveAwayPerson"}), 100);
+    EPerson* man = Add(Proto(EPerson::kRoleGangster), 101);
+    Place(unit, 0.0f);
+    Place(man, 150.0f);
+    const float pace = unit->GetSpeed() * 50.0f * step;
+    ASSERT_GT(pace, 0.0f);
+    ASSERT_TRUE(driveAway.CheckTarget(unit, man, 0));
+    driveAway.Execute(unit, man, 0);
+    const auto held = [&] {
+        const EAction* a = man->GetCurrentAction();
+        return a && std::string(a->GetName()) == "EActionNOP" && a->mParameter == "fistfight";
+    };
+    int steps = 0;
+    for (; steps < 400 && !held(); ++steps) {
+        const_cast<GameClock&>(game->GetClock()).Tick(0.0f, 20, 1.0f);
+        unit->Update();
+        man->Update();
+        unit->mBoundsCentre = unit->mPosition;
+        // He walks on while nothing stops him.
+        const bool stopped = !man->GetActionList()->IsEmpty();
+        man->SetMoving(!stopped);
+        if (!stopped) Place(man, man->mPosition.x + pace);
+    }
+    EXPECT_TRUE(held()) << "the unit stood at " << unit->mPosition.x << " doing "
+                        << (unit->GetCurrentAction() ? unit->GetCurrentAction()->GetName() : "nothing")
+                        << ", he walked on to " << man->mPosition.x;
+    EXPECT_TRUE(unit->HasAction("EActionFistFight"));
+    EXPECT_LT(unit->GetDistanceTo(man), 50.0f);
+}
+
 // The motor boat fetches a drowning man out of the water the same way.
 TEST_F(OrderWalksTest, TheMotorBoatSentToADriftingManStopsHimAndComesUpToHim) {
     ECommandPickUp pickUp;
