@@ -234,6 +234,39 @@ TEST_F(LocalSearchTest, ABoxOnTheLineIsWalkedRound) {
     ExpectClear(path, s.GetCollisionBox(), *shapes);
 }
 
+// The shortcut a walker's smoothing asks for: from a path node facing north to a node 2,000
+// to the south that he must reach facing south, with nothing but a lamp post beside him
+// and a house across the way. The one curve there turns slowly at first and then runs
+// fast: the sweep must still test it every few units, or it steps over the house.
+TEST_F(LocalSearchTest, AShortcutThatTurnsSlowlyAndRunsFastDoesNotCrossAHouse) {
+    EPerson* p = Person(LocalsearchV(0, 0, 0), 1.55f);
+    Block(LocalsearchV(-30, 0), 5, 5, 10);
+    EPointTarget target(LocalsearchV(78.5f, -2008.4f, 0), 4.79f);
+    constexpr int32_t kShortcutFlags =
+        ERouterLocalSearch::kNoDetours | ERouterLocalSearch::kNoTurningModel | 0x2;
+    {
+        ERouterLocalSearch open(p, LocalsearchV(0, 0, 0), Heading(1.55f), &target, kShortcutFlags);
+        open.Compute(routertest::kWholeSearch);
+        ERouterPath path;
+        ASSERT_EQ(open.GetPath(path), ERouterSearch::kSuccess) << "without the house";
+        ASSERT_EQ(path.GetNodeCount(), 2);
+        EXPECT_GT(path.GetCurve(1).GetDegree(), 2) << "one curve, not a straight line";
+    }
+    for (float y = -900.0f; y >= -1300.0f; y -= 40.0f) {
+        EGenericObject* house = Block(LocalsearchV(50, y), 150, 25);
+        ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(1.55f), &target, kShortcutFlags);
+        s.Compute(routertest::kWholeSearch);
+        ERouterPath path;
+        if (s.GetPath(path) == ERouterSearch::kSuccess) {
+            const auto* shapes = ERouteFinder::Get().GetObjectShapes(house);
+            ASSERT_NE(shapes, nullptr);
+            SCOPED_TRACE(testing::Message() << "house at y " << y);
+            ExpectClear(path, s.GetCollisionBox(), *shapes);
+        }
+        (*scene)->DeleteActor(house);
+    }
+}
+
 TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {
     EPerson* p = Person(LocalsearchV(0, 0, 0));
     Block(LocalsearchV(1000, 0), 150, 150);
