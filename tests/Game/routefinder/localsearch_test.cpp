@@ -3,6 +3,7 @@
 // obstacles (every 5 units of the delivered path clear of them), limits, budgets and the
 // saved form of the common search part.
 
+#include "Game/actions/EActionFindPath.h"
 #include "Game/common/archive.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -265,6 +266,28 @@ TEST_F(LocalSearchTest, AShortcutThatTurnsSlowlyAndRunsFastDoesNotCrossAHouse) {
         }
         (*scene)->DeleteActor(house);
     }
+}
+
+// A walker whose box touches a house's wall where his path starts: the search from there
+// leaves the wall out, so the smoothing takes no shortcut from that node through it.
+TEST_F(LocalSearchTest, NoShortcutIsTakenFromANodeWhereTheBoxTouchesAWall) {
+    EGenericObject* wall = Block(LocalsearchV(0, 0), 200, 6, 100);
+    EPerson* p = Person(LocalsearchV(0, 19, 0), 1.57f);
+    EActionFindPath* a = p->PushActionFindPathToPoint(0, 0.0f, -40.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    a->mMainPath.Reset(ERouterPath::kCurved);
+    a->mMainPath.AddNode(LocalsearchV(0, 19, 0), 1.57f, 0);
+    a->mMainPath.AddNode(LocalsearchV(240, 40, 0), 0.0f, 1);
+    a->mMainPath.AddNode(LocalsearchV(240, -40, 0), -1.57f, 1);
+    a->mMainPath.AddNode(LocalsearchV(0, -40, 0), 3.14f, 1);
+    ECurve curve;
+    uint8_t flags = 0;
+    EXPECT_FALSE(a->TryShortcut(1, 0, 3, curve, flags)) << "through the wall";
+    // Clear of the wall the same shortcut is tried and refused by the wall itself.
+    (*scene)->DeleteActor(wall);
+    Block(LocalsearchV(0, -20), 200, 6, 100);
+    EXPECT_FALSE(a->TryShortcut(1, 0, 3, curve, flags));
+    EXPECT_TRUE(a->TryShortcut(1, 1, 2, curve, flags)) << "beside the wall's end";
 }
 
 TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {
