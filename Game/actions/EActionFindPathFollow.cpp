@@ -18,6 +18,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
@@ -732,6 +733,11 @@ bool EActionFindPath::TryShortcut(int32_t pathIndex, int32_t from, int32_t to, E
     std::unique_ptr<ERouterSearch> search = router.MakePrivateLocalSearch(
         mOwner, start.mPosition, rotation, &target, mSearchFlags + (reverse ? 0x200 : 0x1200));
     if (!search) return false;
+    // Where the owner's box already touches an obstacle the search leaves that obstacle out
+    // of the whole way: a curve from there could cut through the wall it touches.
+    if (const auto* local = dynamic_cast<const ERouterLocalSearch*>(search.get());
+        local && local->GetBlockingShape() >= 0)
+        return false;
     for (int slice = 0; slice < kShortcutSlices && search->GetState() == ERouterSearch::kComputing; ++slice)
         search->Compute(ERouteFinder::kFrameWork);
     ERouterPath found;

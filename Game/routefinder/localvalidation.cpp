@@ -246,15 +246,26 @@ bool ERouterLocalSearch::SweepCurve(const SearchItem& item, const ECurve& curve,
             float next = t + step;
             VisVector_cl p;
             for (;;) {
-                if (next >= t1 || step < 1e-6f) {
+                if (step < 1e-6f) {
                     next = std::min(std::max(next, t), t1);
                     p = curve.GetPoint(next);
                     break;
                 }
-                p = curve.GetPoint(next);
+                const bool pieceEnd = next >= t1;
+                p = curve.GetPoint(pieceEnd ? t1 : next);
                 const VisVector_cl d = p - last;
                 const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-                if (d2 < lower && !halved) {
+                // The piece's end is taken only within the upper bound: a step grown where
+                // the curve runs slowly would else leap over whatever lies in the piece.
+                if (pieceEnd) {
+                    if (d2 <= upper) {
+                        next = t1;
+                        break;
+                    }
+                    step *= 0.5f;
+                    next = t + step;
+                    halved = true;
+                } else if (d2 < lower && !halved) {
                     next += step;
                     step *= 2.0f;
                 } else if (d2 > upper) {

@@ -131,6 +131,7 @@ int32_t EActionEnterHouse::Arrive(EOpenHouse& house) {
     VisVector_cl spot = mInsideTarget;
     if (entering::FindFreeInSteps(owner, spot, kEnterHouseInside, 2)) {
         owner.SetPositionVector(spot);
+        entering::MoveQueuedRegistration(owner, spot);
         return kActionFinished;
     }
     ConPrint("?ActionEnterHouse: No free position found behind entrance door.");
@@ -163,6 +164,7 @@ int32_t EActionEnterHouse::EnterFromBasket(EOpenHouse& house, EGenericObject& ve
         return kActionFinished;
     }
     owner.SetPositionVector(spot);
+    entering::MoveQueuedRegistration(owner, spot);
     owner.SetPlacementMode(kEnterHousePlacementCustom);
     EnterHouseRegister(&owner, &house);
     owner.SetParentObject(nullptr);
@@ -264,6 +266,17 @@ void RegisterEntered(EGenericObject& owner, EOpenHouse* house) {
         house->AddObject(object->mID);
     }
     if (house) house->RefreshOpenState();
+}
+
+void MoveQueuedRegistration(EGenericObject& owner, const VisVector_cl& spot) {
+    EActionList* list = owner.GetActionList();
+    if (!list || !list->GetHead()) return;
+    for (auto* node = list->GetHead()->next; node; node = node->next) {
+        if (auto* registration = dynamic_cast<EActionUpdateEnteredHouse*>(node->value)) {
+            registration->mTarget = VisVector_cl(spot.x, spot.y, spot.z, 1.0f);
+            return;
+        }
+    }
 }
 
 bool DoorSideOnInterrupt(const EAction& running, EGenericObject& owner, EOpenHouse*& house) {

@@ -92,6 +92,7 @@ int32_t EActionLeaveHouse::Arrive(EOpenHouse& house) {
     VisVector_cl spot = owner.GetLogicalPosition();
     if (entering::FindFreeInSteps(owner, spot, kLeaveHouseOutside, 3)) {
         owner.SetPositionVector(spot);
+        entering::MoveQueuedRegistration(owner, spot);
         return kActionFinished;
     }
     ConPrint("?ActionLeaveHouse: No free position found in front of entrance door.");

@@ -54,6 +54,10 @@ void StopWalking(EGenericObject* owner, bool interrupted);
 // Registers the person, whom he leads and carries and what he drags inside the house,
 // or outside with none (what the walk through a door queues behind itself).
 void RegisterEntered(EGenericObject& owner, EOpenHouse* house);
+// The walk's end moved off its target (someone stood there on arrival): the registration
+// queued behind the walk checks the person against the spot he was put on instead, or it
+// would refuse him as too far away and leave him counted on the side he came from.
+void MoveQueuedRegistration(EGenericObject& owner, const VisVector_cl& spot);
 // The point lies on the outer side of the entrance door: past the middle between the
 // house's inner and outer entrance points.
 bool IsOutsideDoor(EOpenHouse& house, const VisVector_cl& point);

@@ -533,7 +533,15 @@ void PersonRoleCivilian::IceSkaterStep() {
             return;
         case 2:
             mSkateTimer += CivilStepTime();
-            if (mSkateTimer <= mSkateSpeed) return;
+            if (mSkateTimer <= mSkateSpeed) {
+                // Put back on the way he came by (an incident let him go on his standard
+                // way), he ends it on the ice and would stand idle there for the rest of
+                // his time: he skates his round again.
+                if (!p->HasActions() && !p->mPath)
+                    if (EPath* path = NearestPathWithin("IceRink", 500.0f))
+                        p->SetPath(path, true, 0.0f, false);
+                return;
+            }
             if (EPath* path = NearestPathWithin("toIceRink", 500.0f)) {
                 p->SetPath(path, false, 0.0f, false);
                 mBehaviourState = 3;

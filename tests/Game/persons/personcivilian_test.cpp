@@ -442,6 +442,24 @@ TEST_F(PersonCivilianTest, AnIceSkaterStaysOnTheRinkFor920SecondsOutsideFreePlay
     EXPECT_TRUE(p->HasAction("EActionDeleteOwner"));
 }
 
+TEST_F(PersonCivilianTest, AnIceSkaterLeftWithoutAWayOnTheIceSkatesHisRoundAgain) {
+    StartGame();
+    auto* rink = scene->get()->CreatePath();
+    rink->mName = u"IceRink01";
+    for (auto [x, y] : {std::pair{-60.0f, 0.0f}, {0.0f, -60.0f}, {60.0f, 0.0f}, {0.0f, 60.0f}})
+        rink->mPoints.AddPoint(VisVector_cl(x, y, 0), false);
+    rink->Refresh(true);
+    EPerson* p = Civilian(40, PersonRoleCivilian::kIceSkater, 20, 0);
+    Civ(p).mBehaviourState = 2;
+    p->PushActionWait(0, 5.0f);
+    Civ(p).Update();
+    EXPECT_EQ(p->mPath, nullptr) << "busy: nothing changes";
+    p->ClearActions();
+    Civ(p).Update();
+    EXPECT_EQ(p->mPath, rink) << "idle on the ice within his time";
+    EXPECT_EQ(Civ(p).mBehaviourState, 2);
+}
+
 TEST_F(PersonCivilianTest, APanickingCivilianRunsAboutUnlessItWaitsOrPlaysAnAnimation) {
     StartGame();
     EPerson* p = Civilian(1, PersonRoleCivilian::kPanic, 0, 0);

@@ -3,6 +3,7 @@
 // obstacles (every 5 units of the delivered path clear of them), limits, budgets and the
 // saved form of the common search part.
 
+#include "Game/actions/EActionFindPath.h"
 #include "Game/common/archive.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -232,6 +233,61 @@ TEST_F(LocalSearchTest, ABoxOnTheLineIsWalkedRound) {
     const auto* shapes = ERouteFinder::Get().GetObjectShapes(block);
     ASSERT_NE(shapes, nullptr);
     ExpectClear(path, s.GetCollisionBox(), *shapes);
+}
+
+// The shortcut a walker's smoothing asks for: from a path node facing north to a node 2,000
+// to the south that he must reach facing south, with nothing but a lamp post beside him
+// and a house across the way. The one curve there turns slowly at first and then runs
+// fast: the sweep must still test it every few units, or it steps over the house.
+TEST_F(LocalSearchTest, AShortcutThatTurnsSlowlyAndRunsFastDoesNotCrossAHouse) {
+    EPerson* p = Person(LocalsearchV(0, 0, 0), 1.55f);
+    Block(LocalsearchV(-30, 0), 5, 5, 10);
+    EPointTarget target(LocalsearchV(78.5f, -2008.4f, 0), 4.79f);
+    constexpr int32_t kShortcutFlags =
+        ERouterLocalSearch::kNoDetours | ERouterLocalSearch::kNoTurningModel | 0x2;
+    {
+        ERouterLocalSearch open(p, LocalsearchV(0, 0, 0), Heading(1.55f), &target, kShortcutFlags);
+        open.Compute(routertest::kWholeSearch);
+        ERouterPath path;
+        ASSERT_EQ(open.GetPath(path), ERouterSearch::kSuccess) << "without the house";
+        ASSERT_EQ(path.GetNodeCount(), 2);
+        EXPECT_GT(path.GetCurve(1).GetDegree(), 2) << "one curve, not a straight line";
+    }
+    for (float y = -900.0f; y >= -1300.0f; y -= 40.0f) {
+        EGenericObject* house = Block(LocalsearchV(50, y), 150, 25);
+        ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(1.55f), &target, kShortcutFlags);
+        s.Compute(routertest::kWholeSearch);
+        ERouterPath path;
+        if (s.GetPath(path) == ERouterSearch::kSuccess) {
+            const auto* shapes = ERouteFinder::Get().GetObjectShapes(house);
+            ASSERT_NE(shapes, nullptr);
+            SCOPED_TRACE(testing::Message() << "house at y " << y);
+            ExpectClear(path, s.GetCollisionBox(), *shapes);
+        }
+        (*scene)->DeleteActor(house);
+    }
+}
+
+// A walker whose box touches a house's wall where his path starts: the search from there
+// leaves the wall out, so the smoothing takes no shortcut from that node through it.
+TEST_F(LocalSearchTest, NoShortcutIsTakenFromANodeWhereTheBoxTouchesAWall) {
+    EGenericObject* wall = Block(LocalsearchV(0, 0), 200, 6, 100);
+    EPerson* p = Person(LocalsearchV(0, 19, 0), 1.57f);
+    EActionFindPath* a = p->PushActionFindPathToPoint(0, 0.0f, -40.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    a->mMainPath.Reset(ERouterPath::kCurved);
+    a->mMainPath.AddNode(LocalsearchV(0, 19, 0), 1.57f, 0);
+    a->mMainPath.AddNode(LocalsearchV(240, 40, 0), 0.0f, 1);
+    a->mMainPath.AddNode(LocalsearchV(240, -40, 0), -1.57f, 1);
+    a->mMainPath.AddNode(LocalsearchV(0, -40, 0), 3.14f, 1);
+    ECurve curve;
+    uint8_t flags = 0;
+    EXPECT_FALSE(a->TryShortcut(1, 0, 3, curve, flags)) << "through the wall";
+    // Clear of the wall the same shortcut is tried and refused by the wall itself.
+    (*scene)->DeleteActor(wall);
+    Block(LocalsearchV(0, -20), 200, 6, 100);
+    EXPECT_FALSE(a->TryShortcut(1, 0, 3, curve, flags));
+    EXPECT_TRUE(a->TryShortcut(1, 1, 2, curve, flags)) << "beside the wall's end";
 }
 
 TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {

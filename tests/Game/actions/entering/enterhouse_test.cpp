@@ -17,6 +17,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "re_dodeziz/console/console.h"
+#include "support/consolemark.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/persons/persontestutil.h"
 
@@ -405,6 +406,50 @@ TEST_F(EnterHouseTest, FromATurntableBasketThePersonStepsStraightInside) {
     EXPECT_EQ(p->GetContainingHouse(), house);
     EXPECT_EQ(led->GetContainingHouse(), house);
     EXPECT_STREQ(p->GetActionList()->GetFirst()->GetName(), "EActionUpdateEnteredHouse");
+}
+
+// Someone stands on the walk's end when the person arrives: the free spot found beside it
+// lies beyond the 60 the queued registration allows around its target. The registration
+// follows the person to that spot, so he counts as inside (or outside) where he stands.
+TEST_F(EnterHouseTest, AWalkEndingBesideATakenTargetIsRegisteredWhereThePersonStands) {
+    enum Way { kIn, kOut, kFromBasket };
+    struct Case {
+        Way way;
+        const char* what;
+    } cases[] = {{kIn, "walking in"}, {kOut, "walking out"}, {kFromBasket, "from the basket"}};
+    auto* ladder = new EVehicle(nullptr, false);
+    ladder->mID = 62;
+    scene->get()->AddActor(ladder, false);
+    int32_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        house->mDoorStates[4].mState = EOpenHouse::kDoorOpen;
+        EPerson* p = Person(id++, c.way == kOut ? 1140.0f : 1260.0f, EPerson::kRoleSquad);
+        EAction* a = nullptr;
+        if (c.way == kOut) {
+            p->SetContainingHouse(house);
+            a = p->PushActionLeaveHouse(kPushAppend, house);
+        } else {
+            if (c.way == kFromBasket) p->SetParentObject(ladder);
+            a = p->PushActionEnterHouse(kPushAppend, house);
+        }
+        ASSERT_NE(a, nullptr);
+        // The target is free while the walk is chosen; on arrival the spot 90 to the side.
+        router->freePosition = [&](Actor*, VisVector_cl& position) {
+            const auto* in = dynamic_cast<EActionEnterHouse*>(a);
+            const auto* out = dynamic_cast<EActionLeaveHouse*>(a);
+            const bool chosen = (in && in->mWalkingIn) || (out && out->mWalkingOut) || c.way == kFromBasket;
+            if (chosen && p->GetCurrentAction() == a) position.y += 90.0f;
+            return true;
+        };
+        const testsupport::ConsoleMark mark;
+        Run(p);
+        EXPECT_FALSE(mark.Has("?ActionUpdateEnteredHouse: Owner is to far away from desired position."));
+        EXPECT_NEAR(p->GetLogicalPosition().y, 90.0f, 1e-3f);
+        EXPECT_EQ(p->GetContainingHouse(), c.way == kOut ? nullptr : house);
+        EXPECT_FALSE(p->HasActions());
+        router->freePosition = nullptr;
+    }
 }
 
 TEST_F(EnterHouseTest, FromAMovingBasketThePersonWaitsAndLeavesTheBasketEmpty) {
