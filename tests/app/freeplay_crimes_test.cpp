@@ -218,10 +218,10 @@ float CrimesDistance(const VisVector_cl& a, const VisVector_cl& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Left alone, a culprit runs his escape path to its end at a person's pace, with his
-// stops on the way: three quarters of a minute at least even from the town's outer
-// sidewalks (a minute and more from the middle), time for the player to see the
-// incident come up and to send a unit.
+// Left alone, a culprit runs his escape path to its end at a jog, with his stops on the
+// way: three quarters of a minute at least even from the town's outer sidewalks (well
+// over a minute from the middle), time for the player to see the incident come up and to
+// send a unit.
 TEST_F(FreeplayCrimes, AFleeingCulpritLeftAloneTakesTheBestPartOfAMinuteToGetAway) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
