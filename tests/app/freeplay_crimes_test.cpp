@@ -252,8 +252,9 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     // time, some six times a person's, and the orders between the car's coming and the
     // officers' setting off gave the thief half a minute's start. So paced, and with the thief
     // at a jog below the officers' run, the officers have him with the fixture's seed as with
-    // 17 others of the 20 from 180 to 199; of the two others, one drew a thief whose way out
-    // was over before the car came up.
+    // 17 others of the 20 from 180 to 199; of the two others, 185 drew a thief whose way out
+    // was over before the officers were at him, and 180 one by whom the street ahead offered
+    // the car no place to be sent to.
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
