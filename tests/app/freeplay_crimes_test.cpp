@@ -218,10 +218,10 @@ float CrimesDistance(const VisVector_cl& a, const VisVector_cl& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Left alone, a culprit runs his escape path to its end at a person's pace, with his
-// stops on the way: three quarters of a minute at least even from the town's outer
-// sidewalks (a minute and more from the middle), time for the player to see the
-// incident come up and to send a unit.
+// Left alone, a culprit runs his escape path to its end at a jog, with his stops on the
+// way: three quarters of a minute at least even from the town's outer sidewalks (well
+// over a minute from the middle), time for the player to see the incident come up and to
+// send a unit.
 TEST_F(FreeplayCrimes, AFleeingCulpritLeftAloneTakesTheBestPartOfAMinuteToGetAway) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
@@ -250,10 +250,11 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     // frames each of the player's clicks (the camera over the unit and left to settle, the
     // pointer moved, the button pressed and let go, a frame each) cost half a second of game
     // time, some six times a person's, and the orders between the car's coming and the
-    // officers' setting off gave the thief half a minute's start. So paced, with the fixture's
-    // seed as with 12 others of the 20 from 180 to 199, the officers have him; the rest drew
-    // thieves whose way out was over before the car came up, or who kept the start they had
-    // on officers who run no faster than they do.
+    // officers' setting off gave the thief half a minute's start. So paced, and with the thief
+    // at a jog below the officers' run, the officers have him with the fixture's seed as with
+    // 17 others of the 20 from 180 to 199; of the two others, 185 drew a thief whose way out
+    // was over before the officers were at him, and 180 one by whom the street ahead offered
+    // the car no place to be sent to.
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -328,6 +329,92 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     std::printf("crimes: the thief %s after %.0f s\n", held ? "was caught" : "was not caught", t);
     ASSERT_TRUE(held) << "the officers have him before he got away";
     EXPECT_TRUE(event->IsRunning());
+}
+
+// An officer sent after a man running off along the town's long escape path from ten metres
+// behind him gains on him while both run (the town's escape paths are laid out at a jog,
+// below an officer's run; at the same pace the officer gained only at the corners, and came
+// up with him only where he stopped for breath) and has him before his first stop, a block
+// and a half on: once within the order's four metres the man gives up and stands.
+TEST_F(FreeplayCrimes, AnOfficerSentAfterARunningThiefGainsOnHimAndHasHim) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunFor(app, 60.0f));
+    // A patrol car called in to the middle street; an officer out of it with his handcuffs.
+    const VisVector_cl to(-1000.0f, -100.0f, 0, 1);
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"PatrolCar", to), 0);
+    EVehicle* car = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
+        return (car = freeplaytest::FindSquadVehicleOf(scene, u"patrolcar")) != nullptr;
+    }));
+    ASSERT_TRUE(
+        RunUntil(app, 120.0f, [&] { return car->IsIdle() && CrimesDistance(car->mPosition, to) < 300.0f; }));
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", car, car));
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return car->GetPassengerCount() == 0; }));
+    EPerson* officer = nullptr;
+    EPerson* thief = nullptr;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && !p->mHidden && p->IsHealthy()) {
+            if (!officer && p->mIsSquadUnit && p->HasCommand("Arrest") &&
+                CrimesDistance(p->mPosition, car->mPosition) < 600.0f)
+                officer = p;
+            else if (!thief && p->GetRoleType() == EPerson::kRoleCivilian &&
+                     EFPEvent::IsCivilianPrototype(p) && p->mPath && p->mContainingHouseId == -1 &&
+                     !p->mInVehicle)
+                thief = p;
+        }
+    ASSERT_NE(officer, nullptr) << "an officer out of the car";
+    ASSERT_NE(thief, nullptr) << "a walker to turn thief";
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return officer->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("GetHandcuffs", officer, officer));
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return officer->IsIdle() && officer->HasNoActions(); }));
+
+    // The walker turned thief at the start of the north escape path, on the middle street's
+    // sidewalk, running off west as a pickpocket does; the officer ten metres east of him.
+    // The chase at a screen's pace of frames, as the patrol car's.
+    FinerFrames(0.1f);
+    ASSERT_NE(scene->FindPathByNameA("escapepath_north"), nullptr);
+    const int32_t thiefId = thief->GetID();
+    thief->SetPosition(0.0f, 275.0f, thief->mPosition.z);
+    officer->SetPosition(500.0f, 275.0f, officer->mPosition.z);
+    thief->SetRole(EPerson::kRoleGangster, false);
+    thief->SetBehaviour(5); // a civilian who is no fighter
+    thief->mEscapePathName = BLWString(u"escapepath_north");
+    thief->SetFleeing(true, true, true);
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return thief->IsMoving(); })) << "he runs off";
+
+    // The player's order click on the running man; how much nearer the officer comes while
+    // both of them run, and when he leads him away.
+    ASSERT_TRUE(freeplaytest::Order("Arrest", officer, thief));
+    ASSERT_NE(CrimesPerson(thiefId), nullptr);
+    const float start = CrimesDistance(officer->mPosition, thief->mPosition);
+    float running = 0.0f, gained = 0.0f, t = 0.0f, last = start;
+    bool held = false, stopped = false;
+    for (; t < 30.0f && !held; t += mFrame) {
+        const bool both = thief->IsMoving() && officer->IsMoving() && !thief->FindAction("EActionWait");
+        ASSERT_TRUE(app.RunFrame());
+        ASSERT_NE(CrimesPerson(thiefId), nullptr) << "he got away after " << t << " s";
+        const float now = CrimesDistance(officer->mPosition, thief->mPosition);
+        if (both && thief->IsMoving() && officer->IsMoving()) {
+            running += mFrame;
+            gained += last - now;
+        }
+        // Standing for breath at a corner (a gangster stop) rather than for the officer.
+        stopped = stopped || (thief->FindAction("EActionWait") && now > 400.0f);
+        last = now;
+        held = thief->mHolderId != -1 || officer->mLedObjectId == thiefId;
+    }
+    std::printf(
+        "crimes: the officer set off %.0f behind the thief, gained %.0f in %.1f s of running, %s after "
+        "%.0f s\n",
+        start, gained, running, held ? "had him" : "had him not", t);
+    EXPECT_FALSE(stopped) << "he ran on until the officer was at him";
+    EXPECT_GT(running, 2.0f) << "the two ran";
+    // A metre a second faster, less what he loses on his re-plans (cutting the corners gave
+    // an officer at the thief's own pace half a metre a second).
+    EXPECT_GT(gained, 35.0f * running) << "the officer, the faster of the two, gained on him";
+    EXPECT_TRUE(held) << "and had him within half a minute";
 }
 
 // The car theft on the town, its whole course left to itself: a rough-looking walker

@@ -2,8 +2,9 @@
 // it: two patrol cars bought and called in to either end of the middle street, where the
 // town's offenders run off along its sidewalks; an officer of each draws his pistol with
 // the order's button on the command bar; the running-amok crime is started from the
-// console, and the officer the amok runner comes by is ordered to shoot him, brings him
-// down with pistol shots and holsters the pistol again.
+// console, the officers are ordered to shoot the amok runner once he is in sight down the
+// street, and one goes after him, brings him down with pistol shots and holsters the
+// pistol again.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/freeplay/events/EFPCrimeEvents.h"
@@ -21,10 +22,10 @@ using freeplaytest::Order;
 
 class FreeplayWeapon : public freeplaytest::FreeplayGame {
 protected:
-    // The walker the crime draws, and so the escape path he runs, follow the seed: with this
-    // one he comes by the officers at the middle street's ends (with the pistols drawn by
-    // the bar's button, 5 of the 12 seeds from 180 to 191 draw such a runner; 180 no longer
-    // does).
+    // The walker the crime draws, and so the escape path he runs, follow the seed. Ordered
+    // only once he came within 24 metres of where they stood, the officers had him on 3 of
+    // the 10 seeds from 180 to 189; sent after him from fifty metres, on all of them but 188,
+    // whose runner is off the map as they are given the order.
     FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 181, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
@@ -129,20 +130,22 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return culprit() && culprit()->mEquipment == kWeaponTestPistol; }))
         << "he is armed";
 
-    // The officers he runs towards, each ordered to shoot once he is near.
+    // Each officer ordered to shoot him once he is in sight down the street, fifty metres
+    // off: the officer goes after him until he has him within his pistol's reach.
     std::vector<EPerson*> shooting;
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
-        if (!culprit()) return true;
-        for (EPerson* o : officers)
+        for (EPerson* o : officers) {
+            if (!culprit()) return true;
             if (std::find(shooting.begin(), shooting.end(), o) == shooting.end() &&
-                WeaponDistance2D(o->mPosition, culprit()->mPosition) < 1200.0f) {
+                WeaponDistance2D(o->mPosition, culprit()->mPosition) < 2500.0f) {
                 // The order click on the running man, aimed where he will be.
                 EXPECT_TRUE(Order("Shoot", o, culprit())) << "the order is accepted on the armed culprit";
                 shooting.push_back(o);
             }
-        return culprit()->mLifeState != EPerson::kHealthy;
+        }
+        return !culprit() || culprit()->mLifeState != EPerson::kHealthy;
     }));
-    ASSERT_FALSE(shooting.empty()) << "he came by the officers";
+    ASSERT_FALSE(shooting.empty()) << "he came in sight of the officers";
     ASSERT_NE(culprit(), nullptr) << "brought down, not got away";
     Shot(app, "weapon-02-down", &culprit()->mPosition, 700.0f);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "mod:Audio/FX/equipment/Shot01.wav"), sounds.end())

@@ -627,10 +627,12 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         // back); it stops for what stands on the rails rather than drive round it.
         const bool train = p.name.rfind("train", 0) == 0;
         path->mDeleteAtEnd = !p.loop && !train;
-        // An escape path is run along on foot, at a person's running pace (a car's would
-        // have a culprit gone before a unit could reach him); walks at a stroll.
+        // An escape path is run along on foot at a jog, below the four metres a second an
+        // officer runs (a car's pace would have a culprit gone before a unit could reach him;
+        // at an officer's own pace one who set off behind him came up with him only while he
+        // stopped for breath); walks at a stroll.
         const bool onFoot = p.loop || p.name.rfind("escapepath", 0) == 0;
-        path->mTravelSpeed = p.loop ? 2.0f : onFoot ? 4.0f : train ? 12.0f : 8.0f;
+        path->mTravelSpeed = p.loop ? 2.0f : onFoot ? 3.0f : train ? 12.0f : 8.0f;
         // The busy street's cars wait too, behind the car ahead and at the red, rather than
         // drive round them: that is how its queue forms.
         if (train || p.name == "traffic_car_ns_1") path->mCollisionMode = EPath::kCollisionStop;
