@@ -61,10 +61,11 @@ struct WorkSegment {
 };
 
 struct Event {
-    int type; // 0 start, 1 end, 2 crossing
+    int type; // 0 start, 1 end, 2 crossing, 3 passing over or under (a bridge)
     VisVector_cl position;
     int segment;
     uint64_t order; // ties in x and y are taken in queue order
+    int other = -1; // of a passing: the segment above the first before it
 };
 
 struct EventLater {
@@ -421,6 +422,9 @@ void ERouterStreetGraph::SplitSegments() {
     std::vector<int> sweep;
     std::unordered_set<uint64_t> tested;
     tested.reserve(work.size() * 2);
+    // Pairs that pass each other on a bridge: they change places once, whichever lies
+    // lower when they are tested again.
+    std::unordered_set<uint64_t> passed;
     auto addPiece = [&](const WorkSegment& s, const VisVector_cl& to) {
         ERouterStreetSegment piece;
         piece.mStart = s.start;
@@ -439,8 +443,18 @@ void ERouterStreetGraph::SplitSegments() {
             router::IsSegmentEndPoint(b.start, b.end, onA) ||
             router::IsSegmentEndPoint(a.start, a.end, onB) || router::IsSegmentEndPoint(b.start, b.end, onB))
             return;
-        // A street passing over another on a bridge does not join it.
-        if (std::fabs(onA.z - onB.z) > 250.0f) return;
+        // A street passing over another on a bridge does not join it, but beyond the
+        // bridge the two still change places in the sweep: left in their old order, the
+        // sweep no longer holds its streets by height, and a street that joins either of
+        // them further on is never found beside it.
+        if (std::fabs(onA.z - onB.z) > 250.0f) {
+            if (passed
+                    .insert(uint64_t(uint32_t(std::min(lower, upper))) << 32 |
+                            uint32_t(std::max(lower, upper)))
+                    .second)
+                queue.push({3, VisVector_cl(onA.x, onA.y, onA.z, 1.0f), lower, order++, upper});
+            return;
+        }
         queue.push({2, VisVector_cl(onA.x, onA.y, onA.z, 1.0f), lower, order++});
     };
     auto find = [&](int segment) { return std::find(sweep.begin(), sweep.end(), segment); };
@@ -464,6 +478,12 @@ void ERouterStreetGraph::SplitSegments() {
             const WorkSegment& s = work[size_t(e.segment)];
             addPiece(s, s.end);
             sweep.erase(at);
+        } else if (e.type == 3) {
+            auto at = find(e.segment);
+            if (at == sweep.end() || at + 1 == sweep.end() || *(at + 1) != e.other) continue;
+            std::iter_swap(at, at + 1);
+            if (at != sweep.begin()) test(*(at - 1), *at);
+            if (at + 2 != sweep.end()) test(*(at + 1), *(at + 2));
         } else {
             auto at = find(e.segment);
             if (at == sweep.end() || at + 1 == sweep.end()) continue;

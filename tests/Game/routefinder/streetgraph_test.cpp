@@ -175,6 +175,27 @@ TEST(ERouterStreetGraph, CrossingStreetsShareANodeOnlyInOnePlane) {
     }
 }
 
+// A street on a bridge over another meets a third street at its own height beyond the
+// bridge: that junction is found as any other, and the street below joins neither.
+TEST(ERouterStreetGraph, AStreetBeyondABridgeStillMeetsTheStreetsItCrosses) {
+    ScopedRouteFinder rf;
+    Streets s;
+    ERouterStreetGraph graph(0);
+    // The street below stays between the other two until both have ended.
+    graph.AddStreet(s.Add({StreetgraphV(0, 0, 500), StreetgraphV(700, 700, 500)}), false); // the bridge
+    graph.AddStreet(s.Add({StreetgraphV(0, 400), StreetgraphV(990, 300)}), false);         // under it
+    graph.AddStreet(s.Add({StreetgraphV(400, 650, 500), StreetgraphV(700, 350, 500)}), true);
+    EXPECT_EQ(graph.GetPieces().size(), 5u) << "the bridge and the third street are split where they meet";
+    EXPECT_EQ(graph.GetNodeCount(), 7) << "six ends and the junction; none where the bridge passes over";
+    int junction = -1;
+    for (int i = 0; i < graph.GetNodeCount(); ++i)
+        if (graph.GetNode(i).mEdges.size() == 4) junction = i;
+    ASSERT_GE(junction, 0) << "the bridge and the third street share a node";
+    EXPECT_NEAR(graph.GetNode(junction).mPosition.x, 525.0f, 0.5f);
+    EXPECT_NEAR(graph.GetNode(junction).mPosition.y, 525.0f, 0.5f);
+    EXPECT_NEAR(graph.GetNode(junction).mPosition.z, 500.0f, 0.5f);
+}
+
 TEST(ERouterStreetGraph, CrossingsAtSegmentEndsDoNotSplit) {
     ScopedRouteFinder rf;
     Streets s;
