@@ -1157,7 +1157,8 @@ TEST_F(TownMedia, WalkersAndVehiclesGoByATreesTrunkUnderItsCrown) {
 }
 
 // A tree that comes to stand in the way of a car or a truck already driving (one that a
-// storm put there, say) stops it short of the trunk; it finds its way round and arrives.
+// storm put there, say) stops it short of the trunk; it finds its way round the trunk and
+// arrives.
 TEST_F(TownMedia, AVehicleDrivingAtATreeInItsWayStopsShortOfItAndGoesRound) {
     EMission mission;
     SetRunningMission(&mission);
@@ -1171,6 +1172,7 @@ TEST_F(TownMedia, AVehicleDrivingAtATreeInItsWayStopsShortOfItAndGoesRound) {
             const VisVector_cl target(1500, 0, TownLayout::kGround, 1);
             unit->MoveToPosition(kPushInterrupt, target, false);
             EGenericObject* tree = nullptr;
+            float by = 1e9f; // how far off the trunk it passed it
             int step = 0;
             for (; step < 900 && !unit->GetActionList()->IsEmpty(); ++step) {
                 Step();
@@ -1183,7 +1185,12 @@ TEST_F(TownMedia, AVehicleDrivingAtATreeInItsWayStopsShortOfItAndGoesRound) {
                 ECollisionBox box = TownUnitBox(unit);
                 ASSERT_FALSE(box.Intersects(*ERouteFinder::Get().GetObjectShapeAt(tree, 0)))
                     << "it drove into the trunk at " << unit->mPosition.x << " " << unit->mPosition.y;
+                if (std::fabs(unit->mPosition.x - tree->mPosition.x) < 50.0f)
+                    by = std::min(by, std::fabs(unit->mPosition.y - tree->mPosition.y));
             }
+            // Round the trunk (170 to 190 off it), not round a box of the whole crown (which
+            // kept it 250 and more off).
+            EXPECT_LT(by, 220.0f) << "it passed " << by << " off the trunk";
             EXPECT_TRUE(unit->GetActionList()->IsEmpty()) << "still on its way after " << step << " steps";
             EXPECT_LT(std::hypot(unit->mPosition.x - target.x, unit->mPosition.y - target.y), 25.0f)
                 << "it stopped at " << unit->mPosition.x << " " << unit->mPosition.y;
