@@ -22,6 +22,7 @@
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
@@ -440,12 +441,22 @@ inline EGenericObject* ObjectUnder(float x, float y) {
     return GetScene()->FindObjectByEntity(hit.object);
 }
 
+// Whether the object is a plant (a tree, a bush): its leaves hide what lies behind them, and a
+// click on them names the plant.
+inline bool IsPlant(const EGenericObject* object) {
+    if (!object || !object->mPrototype) return false;
+    const BLWString& path = object->mPrototype->mFilePath;
+    return path.FindNoCase(u"Trees") >= 0 || path.FindNoCase(u"Bushes") >= 0 ||
+           path.FindNoCase(u"Plants") >= 0;
+}
+
 // The window point where a player clicks who means the place on the ground: the camera over
-// it, and turned (Q) while the pointer there would meet a roof or a tree in front of it.
-// With `freeGround` (a unit called in to the street), free ground is clicked, a step beside
-// the place when a parked car stands in front of it in the view (a click on the car would
-// send the new unit to it, not to the place); where none shows free after a few turns, the
-// place as it shows. False, with the reason in `why`, when it never shows.
+// it, and turned (Q) while the pointer there would meet a roof or a tree in front of it (a
+// click on a tree's leaves sends the unit to the tree). With `freeGround` (a unit called in
+// to the street), free ground is clicked, a step beside the place when a parked car stands
+// in front of it in the view (a click on the car would send the new unit to it, not to the
+// place); where none shows free after a few turns, the place as it shows. False, with the
+// reason in `why`, when it never shows.
 inline bool AimAtPlace(const VisVector_cl& place, float& x, float& y, std::string& why,
                        bool freeGround = false) {
     const VisVector_cl ground = OnTheGround(place);
@@ -469,7 +480,8 @@ inline bool AimAtPlace(const VisVector_cl& place, float& x, float& y, std::strin
                         !PickGroundPoint(x, y, picked))
                         break;
                     if (std::hypot(picked.x - place.x, picked.y - place.y) < 60.0f) {
-                        if (!freeGround || !ObjectUnder(x, y)) return true;
+                        EGenericObject* under = ObjectUnder(x, y);
+                        if (!IsPlant(under) && (!freeGround || !under)) return true;
                         if (!covered) covered = true, coveredX = x, coveredY = y;
                         break;
                     }

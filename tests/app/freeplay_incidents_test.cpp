@@ -610,10 +610,10 @@ TEST_F(FreeplayIncidents, ANegotiatorGetsTheHostageTakerAGetawayCarHeDrivesOffIn
 }
 
 // A forest fire's casualties lie where the map puts them, among the trees; a paramedic
-// must get beside each one to treat him. The router takes a tree as the box of its whole
-// crown, so a casualty lying under the crown lies inside an obstacle, and the paramedic
-// stands at its edge for good. Each town's places are checked: around each casualty's
-// place, a person's width on every side, the router's obstacles are persons only.
+// must get beside each one to treat him. A casualty lying inside an obstacle (a box of the
+// whole crown, as trees once had) leaves the paramedic standing at its edge for good. Each
+// town's places are checked: around each casualty's place, a person's width on every side,
+// the router's obstacles are persons only.
 class FreeplayForestCasualties : public FreeplayIncidents, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FreeplayForestCasualties, LieWhereAParamedicCanStandBesideThem) {
@@ -654,5 +654,45 @@ TEST_P(FreeplayForestCasualties, LieWhereAParamedicCanStandBesideThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Towns, FreeplayForestCasualties, ::testing::Values(1, 2, 3, 4, 5, 6));
+
+// A game merges the map's neighbouring boxes after the load, and takes a box with another
+// under it for one standing on the ground: were a tree's crown the route finder's, it would
+// be merged with the trunk under it into one box down to the ground. A walker's box fits
+// beside every tree's trunk, on all four sides, in each town.
+class FreeplayTreeTrunks : public FreeplayIncidents, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FreeplayTreeTrunks, LeaveTheGroundUnderTheCrownsFree) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, GetParam()));
+    EScene* scene = GetScene();
+    ERouteFinder& router = ERouteFinder::Get();
+    int trees = 0, spots = 0;
+    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
+        auto* tree = dynamic_cast<EGenericObject*>(n->GetValue());
+        if (!tree || !tree->mPrototype || tree->mHidden) continue;
+        const BLString file = tree->mPrototype->mFilePath.ToNarrow();
+        if (!std::strstr(file.GetText(), "Trees/tree0")) continue;
+        ++trees;
+        for (const auto& [dx, dy] : {std::pair{75.0f, 0.0f}, {-75.0f, 0.0f}, {0.0f, 75.0f}, {0.0f, -75.0f}}) {
+            const VisVector_cl at(tree->mPosition.x + dx, tree->mPosition.y + dy, tree->mPosition.z, 1);
+            // What else stands there (a house's wall, a car) is the town's, not the tree's.
+            std::vector<Actor*> owners;
+            router.QueryObstacles(at, at, owners);
+            if (std::any_of(owners.begin(), owners.end(), [&](Actor* o) { return o != tree; })) continue;
+            ++spots;
+            ECollisionBox walker(VisVector_cl(14, 14, 55), VisVector_cl(at.x, at.y, at.z + 55, 1),
+                                 VisMatrix3x3_cl(), VisVector_cl(0, 0, 55), VisMatrix3x3_cl(), nullptr,
+                                 false);
+            EXPECT_FALSE(router.TestShape(nullptr, walker, 0, true, 10))
+                << "map " << GetParam() << ": " << file.GetText() << " at " << tree->mPosition.x << " "
+                << tree->mPosition.y << " blocks " << dx << " " << dy << " off its trunk";
+        }
+    }
+    EXPECT_GT(trees, 10);
+    EXPECT_GT(spots, trees);
+    app.DeInit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Towns, FreeplayTreeTrunks, ::testing::Values(1, 2, 3, 4, 5, 6));
 
 } // namespace

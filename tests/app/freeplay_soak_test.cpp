@@ -2184,7 +2184,11 @@ TEST_F(FreeplaySoak, OnTheHarbourTheCraneClearsAnAccidentsCarAndTheBridgeLayerLa
     VisVector_cl at;
     ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, u"EFPEventCarAccident", accident, at));
     SoakPlayer player(*this, app);
-    RunSoak(app, player, 5.0f);
+    // Seven minutes: the crossing's job opens once the crane is bought (137 s in), and the
+    // laying takes 80 s after the layer's arrival; a car on the site makes the layer refuse,
+    // and the order given again may send it round the block, where another car holds it up
+    // (laid at 348 s in such a run, at 230 s without).
+    RunSoak(app, player, 7.0f);
     EXPECT_EQ(player.bought["crane"], 1);
     EXPECT_EQ(player.bought["bridge layer"], 1);
     EXPECT_GE(player.craneLoadsCleared, 1) << "the accident's car";

@@ -388,8 +388,10 @@ TEST_P(TownMaps, HousesAndSpawnPointsAreReachableFromTheEntry) {
     ASSERT_NE(entry, nullptr);
     EGenericObject* truck =
         Make("mod:Prototypes/Vehicles/Fire Department/firetruck.q4p", entry->mX, entry->mY);
-    EGenericObject* walker =
-        Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", entry->mX + 400, entry->mY - 300);
+    // The firefighter stands on the sidewalk beside the entry's street (300 south of the
+    // entry he stood in the corner shop of the first four towns, against two of its walls).
+    EGenericObject* walker = Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", entry->mX + 400,
+                                  -(TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2));
     ASSERT_TRUE(truck && walker);
     ERouteFinder& router = ERouteFinder::Get();
     auto drive = [&](float x, float y, const std::string& what) {
@@ -1086,6 +1088,149 @@ TEST_F(TownMedia, EveryStreetCrimeHasAnHourItMayComeIn) {
         }
     EXPECT_GE(count, 2) << "the day has its hours";
     for (const char* group : groups) EXPECT_GT(best[group], 0.0f) << group << " never comes";
+}
+
+// ---- Trees --------------------------------------------------------------------------
+
+constexpr const char* kTownTrees[] = {"mod:Prototypes/Objects/Trees/tree01.q4p",
+                                      "mod:Prototypes/Objects/Trees/tree02.q4p"};
+
+// What the route finder sees of a unit where it stands now: a copy of its box placed there.
+ECollisionBox TownUnitBox(EGenericObject* unit) {
+    ECollisionBox box = *static_cast<ECollisionBox*>(ERouteFinder::Get().GetObjectShape(unit));
+    box.SetPlacement(unit->mPosition, unit->GetRotation(), true);
+    return box;
+}
+
+// A tree stands in the way by its trunk; its crown begins above every vehicle's roof, as
+// the leaves do above the walkers' heads. On open ground, a walker, a car and a truck are
+// each sent past a tree, along a line through its trunk or beside it: each arrives, goes
+// by under the crown, and none meets the trunk on its way.
+TEST_F(TownMedia, WalkersAndVehiclesGoByATreesTrunkUnderItsCrown) {
+    struct Case {
+        const char* unit;
+        float y; // the line it is sent along, from the trunk
+    };
+    const Case cases[] = {
+        // Through the trunk: the walker goes round it.
+        {"mod:Prototypes/Persons/Fire Department/firefighter.q4p", 0},
+        // Beside it, a hand's width between the trunk and the vehicle's side.
+        {"mod:Prototypes/Vehicles/Civil/civilcar01.q4p", 90},
+        {"mod:Prototypes/Vehicles/Fire Department/firetruck.q4p", 110},
+    };
+    EMission mission;
+    SetRunningMission(&mission);
+    EScene::SetGameTimer(TownTestTimer);
+    for (const char* prototype : kTownTrees)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.unit) + " by " + prototype);
+            EGenericObject* tree = Make(prototype, 0, 0);
+            EGenericObject* unit = Make(c.unit, -800, c.y);
+            ASSERT_TRUE(tree && unit);
+            ASSERT_EQ(ERouteFinder::Get().GetObjectShapeCount(tree), 1) << "its trunk alone";
+            ECollisionObject* trunk = ERouteFinder::Get().GetObjectShapeAt(tree, 0);
+            const VisVector_cl target(800, c.y, TownLayout::kGround, 1);
+            unit->MoveToPosition(kPushInterrupt, target, false);
+            // Where it went by the trunk: its offset from it, across the way.
+            float by = 1e9f, along = 1e9f;
+            int step = 0;
+            for (; step < 600 && !unit->GetActionList()->IsEmpty(); ++step) {
+                Step();
+                ECollisionBox box = TownUnitBox(unit);
+                ASSERT_FALSE(box.Intersects(*trunk))
+                    << "it went through the trunk at " << unit->mPosition.x << " " << unit->mPosition.y;
+                if (std::fabs(unit->mPosition.x) < along) {
+                    along = std::fabs(unit->mPosition.x);
+                    by = std::fabs(unit->mPosition.y);
+                }
+            }
+            EXPECT_TRUE(unit->GetActionList()->IsEmpty()) << "still on its way after " << step << " steps";
+            EXPECT_LT(std::hypot(unit->mPosition.x - target.x, unit->mPosition.y - target.y), 25.0f)
+                << "it stopped at " << unit->mPosition.x << " " << unit->mPosition.y;
+            // The crown reaches 135 out and more: it went by beneath it.
+            EXPECT_LT(by, 120.0f) << "it kept " << by << " off the trunk";
+            S().RemoveActor(unit);
+            S().RemoveActor(tree);
+        }
+    EScene::SetGameTimer(nullptr);
+    SetRunningMission(nullptr);
+}
+
+// A tree that comes to stand in the way of a car or a truck already driving (one that a
+// storm put there, say) stops it short of the trunk; it finds its way round the trunk and
+// arrives.
+TEST_F(TownMedia, AVehicleDrivingAtATreeInItsWayStopsShortOfItAndGoesRound) {
+    EMission mission;
+    SetRunningMission(&mission);
+    EScene::SetGameTimer(TownTestTimer);
+    for (const char* prototype : kTownTrees)
+        for (const char* vehicle : {"mod:Prototypes/Vehicles/Civil/civilcar01.q4p",
+                                    "mod:Prototypes/Vehicles/Fire Department/firetruck.q4p"}) {
+            SCOPED_TRACE(std::string(vehicle) + " at " + prototype);
+            EGenericObject* unit = Make(vehicle, -1500, 0);
+            ASSERT_NE(unit, nullptr);
+            const VisVector_cl target(1500, 0, TownLayout::kGround, 1);
+            unit->MoveToPosition(kPushInterrupt, target, false);
+            EGenericObject* tree = nullptr;
+            float by = 1e9f; // how far off the trunk it passed it
+            int step = 0;
+            for (; step < 900 && !unit->GetActionList()->IsEmpty(); ++step) {
+                Step();
+                if (step == 3) {
+                    ASSERT_LT(unit->mPosition.x, -1000.0f) << "it is past the tree's place already";
+                    tree = Make(prototype, -500, 0);
+                    ASSERT_NE(tree, nullptr);
+                }
+                if (!tree) continue;
+                ECollisionBox box = TownUnitBox(unit);
+                ASSERT_FALSE(box.Intersects(*ERouteFinder::Get().GetObjectShapeAt(tree, 0)))
+                    << "it drove into the trunk at " << unit->mPosition.x << " " << unit->mPosition.y;
+                if (std::fabs(unit->mPosition.x - tree->mPosition.x) < 50.0f)
+                    by = std::min(by, std::fabs(unit->mPosition.y - tree->mPosition.y));
+            }
+            // Round the trunk (170 to 190 off it), not round a box of the whole crown (which
+            // kept it 250 and more off).
+            EXPECT_LT(by, 220.0f) << "it passed " << by << " off the trunk";
+            EXPECT_TRUE(unit->GetActionList()->IsEmpty()) << "still on its way after " << step << " steps";
+            EXPECT_LT(std::hypot(unit->mPosition.x - target.x, unit->mPosition.y - target.y), 25.0f)
+                << "it stopped at " << unit->mPosition.x << " " << unit->mPosition.y;
+            S().RemoveActor(unit);
+            if (tree) S().RemoveActor(tree);
+        }
+    EScene::SetGameTimer(nullptr);
+    SetRunningMission(nullptr);
+}
+
+// Lines of sight, of throw and of a water jet meet a tree's trunk and pass beside it under
+// the crown and through the leaves (a box of the whole crown stopped them all round it).
+TEST_F(TownMedia, ALineMeetsATreesTrunkAndPassesBesideIt) {
+    struct Case {
+        float y, z; // the line along x, from the trunk's middle and the ground
+        bool hit;
+    };
+    const Case cases[] = {
+        {0, 40, true},    // the trunk at knee height
+        {0, 250, true},   // the trunk under the crown
+        {80, 40, false},  // beside the trunk
+        {80, 250, false}, // beside the trunk, under the crown
+        {80, 400, false}, // through the crown
+        {0, 600, false},  // over the tree
+    };
+    for (const char* prototype : kTownTrees) {
+        EGenericObject* tree = Make(prototype, 0, 0);
+        ASSERT_NE(tree, nullptr);
+        for (const Case& c : cases) {
+            const float z = TownLayout::kGround + c.z;
+            Actor* hit = nullptr;
+            EXPECT_EQ(ERouteFinder::Get().FindFirstHit(VisVector_cl(-500, c.y, z, 1),
+                                                       VisVector_cl(500, c.y, z, 1), 16, 0, kActorObject,
+                                                       &hit, nullptr),
+                      c.hit)
+                << prototype << " at " << c.y << " beside the trunk and " << c.z << " up";
+            if (c.hit) EXPECT_EQ(hit, tree);
+        }
+        S().RemoveActor(tree);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Game/world/liquid.h"
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
@@ -57,6 +58,7 @@ bool PlacesBurningObject(MediaOut& out, const std::string& relative, const char*
     p->mModelName = PlacesW(std::string("mod:Models/Objects/") + model + ".MODEL");
     p->mFlags = EPrototype::kCoolable;
     p->AddFireChild(PlacesFire(fireHeight, fireRadius, material));
+    ObjGiveTreeBody(*p, model);
     return SavePrototype(out, *p, relative);
 }
 

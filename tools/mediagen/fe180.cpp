@@ -181,10 +181,8 @@ bool AddDisasterPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     }
 
     // A stretch of woods by the corner tree in the north-west of block 11: three trees any
-    // of which may start the fire, and two victims who lie at its edge once it burns. The
-    // router blocks a tree's whole crown: a victim lying under one is out of every
-    // paramedic's reach, so they lie clear of the crowns, a paramedic's width beside them
-    // free.
+    // of which may start the fire, and two victims who lie at its edge once it burns, clear
+    // of the crowns, a paramedic's width beside them free.
     {
         const auto [x, y] = DisasterCorner(t, 11, 2, 200, inX, inY);
         const float trees[3][2] = {{0, 0}, {120, 40}, {60, -140}};

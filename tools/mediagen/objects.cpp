@@ -294,6 +294,12 @@ GlbModel ObjFireStation() {
 
 // ---- Trees and street furniture ------------------------------------------------------------
 
+// The broad-leaved tree's and the conifer's height.
+constexpr float kObjTreeHeight = 450, kObjConiferHeight = 550;
+// Where a tree's body has its crown: above the roof of the tallest vehicle that drives on
+// the ground (the evacuation transporter's, 300 up).
+constexpr float kObjCrownFloor = 320;
+
 GlbModel ObjTree(bool conifer, float height) {
     MeshKit k;
     k.Cylinder(kObjBrown, 'z', 0, 0, height * 0.2f, height * 0.05f, height * 0.4f, 8);
@@ -1091,8 +1097,8 @@ struct ObjPropKind {
 
 const std::vector<ObjPropKind>& ObjProps() {
     static const std::vector<ObjPropKind> props = {
-        {"Trees/tree01", "Trees/tree01", [] { return ObjTree(false, 450); }, true},
-        {"Trees/tree02", "Trees/tree02", [] { return ObjTree(true, 550); }, true},
+        {"Trees/tree01", "Trees/tree01", [] { return ObjTree(false, kObjTreeHeight); }, true},
+        {"Trees/tree02", "Trees/tree02", [] { return ObjTree(true, kObjConiferHeight); }, true},
         {"Misc/bench01", "Misc/bench01", ObjBench, false},
         {"Misc/bin01", "Misc/bin01", ObjBin, false},
         {"Misc/hydrant01", "Misc/hydrant01", ObjHydrant, false},
@@ -1112,6 +1118,38 @@ const std::vector<ObjPropKind>& ObjProps() {
 }
 
 } // namespace
+
+bool ObjGiveTreeBody(EPrototype& p, const std::string& model) {
+    const bool conifer = model == "Trees/tree02";
+    if (!conifer && model != "Trees/tree01") return false;
+    const float h = conifer ? kObjConiferHeight : kObjTreeHeight;
+    // The trunk stands in the way on the ground, up to the crown; the crown's box covers
+    // the leaves above the floor (the broad tree's two blocks, the conifer's upper cone
+    // there). Without a body of its own the tree took its model's box: the whole crown
+    // down to the ground, which held walkers and vehicles off all the ground under it.
+    // Only the trunk is the route finder's obstacle: nothing that moves on the ground meets
+    // the crown, and a game's merging of neighbouring boxes takes a box with another under
+    // it for one standing on the ground, so it made the crown and the trunk one box down
+    // to the ground.
+    const float trunk = h * 0.1f;
+    const VisVector_cl crown = conifer ? VisVector_cl(h * 0.34f, h * 0.34f, h - kObjCrownFloor, 1)
+                                       : VisVector_cl(h * 0.5f, h * 0.6f, h - kObjCrownFloor, 1);
+    EPhysicsObjectDesc& physics = p.GetPhysics();
+    physics.mLoaded = physics.mEnabled = true;
+    physics.mStatic = true;
+    EPhysicsBodyDesc* body = physics.AddBody();
+    for (const auto& [size, z] :
+         {std::pair{VisVector_cl(trunk, trunk, kObjCrownFloor, 1), kObjCrownFloor / 2},
+          std::pair{crown, (kObjCrownFloor + h) / 2}}) {
+        auto box = std::make_unique<EPhysicsGeomDesc>();
+        box->mClass = PHYS_GEOM_BOX;
+        box->mSize = size;
+        box->mPosition = VisVector_cl(0, 0, z, 1);
+        body->AddGeom(std::move(box));
+    }
+    physics.SetRouterCollision(0, 1, false);
+    return true;
+}
 
 std::vector<NamedModel> MakeObjectModels() {
     std::vector<NamedModel> models;
@@ -1497,6 +1535,7 @@ bool ObjWriteObjects(MediaOut& out) {
             p->mFlags = EPrototype::kCoolable;
             p->AddFireChild(ObjFireChild(0, 0, 250, 150, "Wood", false));
         }
+        ObjGiveTreeBody(*p, k.model);
         const std::string name = k.prototype;
         // A crane lifts a wreck off the road.
         if (name.rfind("Wrecks/", 0) == 0) p->mFlags |= EPrototype::kRecoverable;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class EPrototype;
 class EPrototypeDoor;
 
 namespace mediagen {
@@ -44,5 +45,11 @@ bool PlaceBackDoorOf(const std::string& vehicle, EPrototypeDoor& door);
 // its multiplayer twin) and the vehicles' explosion effects. Needs "mod:" and "base:" on
 // the output folder.
 bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations);
+
+// Gives a prototype that shows one of our trees' models ("Trees/tree01", "Trees/tree02",
+// below Models/Objects/) the tree's body: a trunk on the ground, the route finder's only
+// obstacle of it, and a crown high above it.
+// False, and nothing changed, for any other model.
+bool ObjGiveTreeBody(EPrototype& p, const std::string& model);
 
 } // namespace mediagen
