@@ -163,6 +163,20 @@ bool EOrder::SerializeFrom(EArchive& archive) {
     if (!vehicle->SerializeFrom(archive)) return false;
     EScene* scene = GetScene();
     if (!scene) return false;
+    // A save game holds the waiting vehicle twice: among the scene's actors, read first,
+    // and here. The scene's one is the order's; the copy shares its fire object's,
+    // passengers' and attached objects' identifiers and goes without touching them (left
+    // to the scene's removal of a second actor of one identifier, it took the vehicle's
+    // fire object and crew out of the scene, which the vehicle then used after they were
+    // gone).
+    if (Actor* kept = scene->FindActor(vehicle->mID)) {
+        vehicle->mIsNetCopy = true;
+        vehicle->mAttachedToId = 0;
+        vehicle->mAttachedIds.clear();
+        vehicle.reset();
+        mVehicleId = kept->GetType() & kActorVehicle ? kept->mID : -1;
+        return true;
+    }
     Actor* added = scene->AddActor(vehicle.release(), false);
     mVehicleId = added ? added->mID : -1;
     return true;

@@ -845,6 +845,43 @@ TEST_F(OrderStackTest, ResetAndTheSavedForm) {
     EXPECT_EQ(orders.log.back(), "select LF 1");
 }
 
+// A vehicle waiting for its place is saved twice, with the scene's actors and with its
+// order: read back, the order takes the scene's vehicle, and the copy leaves the scene's
+// objects it names alone (it took the vehicle's crew and fire object out of the scene).
+TEST_F(OrderStackTest, AWaitingVehicleReadBackIsTheScenesOwnWithItsCrew) {
+    const BLWString truck = VehiclePrototype("truck", 7);
+    const BLWString walker = PersonPrototype("crew");
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    blocker.blocked = true;
+    stack.InternalPush(Order(truck), 0);
+    stack.Update(0.05f);
+    ASSERT_EQ(VehicleCount(), 1);
+    EVehicle* waiting = LastVehicle();
+    ASSERT_TRUE(waiting->mHidden);
+    auto* crew = static_cast<EPerson*>(
+        scene->AddActor(new EPerson(GetPrototypeManager()->GetPrototype(walker), false), false));
+    ASSERT_TRUE(waiting->AddPassenger(crew));
+    const int32_t crewId = crew->mID, vehicleId = waiting->mID;
+
+    scenetest::TempDir dir;
+    const std::string path = dir.File("w.sav");
+    {
+        EArchive archive;
+        ASSERT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
+        EXPECT_TRUE(stack.SerializeTo(archive));
+    }
+    std::vector<uint8_t> body = scenetest::ReadFileBytes(path);
+    body.erase(body.begin(), body.begin() + 5);
+    EOrderStack read;
+    ASSERT_TRUE(Load(body, [&](EArchive& ar) { return read.SerializeFrom(ar); }));
+    ASSERT_EQ(read.GetPending().size(), 1u);
+    EXPECT_EQ(read.GetPending()[0].mVehicleId, vehicleId);
+    EXPECT_EQ(VehicleCount(), 1) << "no second vehicle";
+    EXPECT_EQ(scene->FindVehicle(vehicleId), waiting);
+    EXPECT_EQ(scene->FindPerson(crewId), crew) << "the crew stays in the scene";
+    EXPECT_EQ(waiting->GetPassengerCount(), 1);
+}
+
 // The game's section keeps the orders on their way from the save version that has a place
 // for them; an older body neither writes nor expects them and still loads.
 TEST_F(OrderStackTest, TheGamesSectionKeepsTheOrdersOnTheirWayFromItsVersionOn) {
