@@ -242,6 +242,13 @@ int EFPObserverRowdy::Update() {
         return 1;
     }
     if (mRetargetDelay > 0 && --mRetargetDelay == 0) mRetarget = true;
+    // His fight was cut short before it began (his actions cleared when he fled from a
+    // fire, say): set at a victim with no fight left to start, he looks for one again.
+    // Left so, he walked about for good, never striking and never announced, and the
+    // rowdy weighed unseen on the rating all game.
+    if (!mRetarget && mRetargetDelay <= 0 && event && event->mVictimId != -1 &&
+        !rowdy->HasAction("EActionFightPerson"))
+        mRetarget = true;
     if (!mRetarget) return 0;
     mRetarget = false;
     if (!event) return 0;

@@ -657,6 +657,41 @@ TEST_F(OffenderTest, TheRowdyObserverWalksFirstAnnouncesOnceAndRetargetsAfterTwe
     EXPECT_EQ(observer.Update(), 1);
 }
 
+// The rowdy, started quietly, is on his way to his victim; his fight is cut short before it
+// began (his actions cleared when he fled from a fire, say): he goes at a victim again,
+// and his first blow tells the player and frees the rating. Left so, he walked about for
+// good, never striking, and the rowdy weighed unseen on the rating all game, holding back
+// the incidents it has no room for.
+TEST_F(OffenderTest, ARowdyWhoseFightWasCutShortGoesAtAVictimAgain) {
+    auto& event = Install<EFPRowdy>(EFPEventSlot::EFPRowdy);
+    freeplay.mEvents.push_back(std::move(owned.back()));
+    owned.pop_back();
+    event.Prepare();
+    event.mAreaMin = VisVector_cl(-100000, -100000, 0, 1);
+    event.mAreaMax = VisVector_cl(100000, 100000, 0, 1);
+    event.mMaxDistance = 500.0f;
+    event.mWorth = 10.0f;
+    EPerson* rowdy = Person(0, 0);
+    EPerson* victim = Person(300, 0);
+    ASSERT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1);
+    if (event.mCulpritId == victim->GetID()) std::swap(rowdy, victim);
+    ASSERT_EQ(event.mCulpritId, rowdy->GetID());
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 10.0f);
+    rowdy->ClearActions();
+    for (int i = 0; i < 3; ++i) freeplay.UpdateObservers();
+    ASSERT_NE(Observer(EFPObserverRowdy::kType), nullptr);
+    EXPECT_TRUE(rowdy->HasAction("EActionFightPerson")) << "he stands about unseen";
+    EXPECT_EQ(event.mVictimId, victim->GetID());
+    // By his victim, his fight starts: the first blow.
+    victim->mPosition.x = rowdy->mPosition.x + 30.0f;
+    EActionInfo fight = InfoOf(rowdy, victim->GetID());
+    Observer(EFPObserverRowdy::kType)->OnActionStarting("EActionFightPerson", &fight);
+    EXPECT_TRUE(event.IsRunning());
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 0.0f) << "still weighs unseen";
+}
+
 TEST_F(OffenderTest, TheRowdyEventWaitsWhileATaggedPersonIsHurt) {
     auto& event = Install<EFPRowdy>(EFPEventSlot::EFPRowdy);
     EPerson* rowdy = Person(0, 0);
