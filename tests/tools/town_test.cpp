@@ -2277,9 +2277,10 @@ TEST_F(TownMedia, TheTrainRunsIntoACarLeftOnItsRails) {
     SetRunningMission(nullptr);
 }
 
-// While the train comes, a walker at a level crossing waits there, but not on the rails:
-// one already on them walks on off them (held there, he would hold the train, and the
-// train him, for good).
+// While the train comes, a walker at a level crossing waits there, but not on the rails
+// nor on the road between the gates: one already there walks on off them (held on the
+// rails, he would hold the train, and the train him, for good; held under a gate, he would
+// keep it up).
 TEST_F(TownMedia, AWalkerHeldAtACrossingWaitsBesideTheRailsNotOnThem) {
     mNumber = 3;
     ASSERT_TRUE(Load());
@@ -2287,23 +2288,67 @@ TEST_F(TownMedia, AWalkerHeldAtACrossingWaitsBesideTheRailsNotOnThem) {
     ASSERT_NE(train, nullptr);
     const float line = RailLine();
     EFPObserverTrain railway(train, BLWString(u""), 0.0f);
-    // Crossing the busy street's crossing on foot, one on the rails and one short of them.
-    auto walker = [&](float y) {
-        auto* person = Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", 150.0f, y));
-        EXPECT_NE(person, nullptr);
-        if (person) person->PushActionMoveToCoords(0, 150.0f, line - 600.0f, TownLayout::kGround);
-        return person;
+    // Crossing the busy street's crossing on foot: its road runs 200 either side of the
+    // middle, its gates' areas from 130 to 220 off the line, the walkers' zone 240.
+    struct Case {
+        const char* where;
+        float x, y;
+        const char* doing;
     };
-    EPerson* onRails = walker(line + 20.0f);
-    EPerson* beside = walker(line + 200.0f);
-    ASSERT_TRUE(onRails && beside);
-    for (EPerson* person : {onRails, beside}) railway.OnTrigger("railtrigger_1", person);
-    auto doing = [](EPerson* person) {
+    const Case cases[] = {
+        {"on the rails", 150.0f, 20.0f, "EActionMove"},
+        {"under the gate", 150.0f, 180.0f, "EActionMove"},
+        {"on the road short of the rails", 150.0f, 110.0f, "EActionMove"},
+        {"on the sidewalk short of the rails", 260.0f, 180.0f, "EActionNOP"},
+    };
+    for (const Case& c : cases) {
+        auto* person =
+            Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", c.x, line + c.y));
+        ASSERT_NE(person, nullptr);
+        person->PushActionMoveToCoords(0, c.x, line - 600.0f, TownLayout::kGround);
+        railway.OnTrigger("railtrigger_1", person);
         const EAction* action = person->GetCurrentAction();
-        return std::string(action ? action->GetName() : "nothing");
-    };
-    EXPECT_EQ(doing(beside), "EActionNOP") << "the walker short of the rails walks on";
-    EXPECT_EQ(doing(onRails), "EActionMove") << "the walker on the rails is held there";
+        EXPECT_EQ(std::string(action ? action->GetName() : "nothing"), c.doing) << c.where;
+    }
+}
+
+// A walker on the road over a level crossing as its gates begin to close (he was on the
+// rails when they were told to, and walks on off them) gets across: the gates wait until he
+// is out from between them, as for a car. Lowered ahead of him, the gate shut him in on the
+// rails, where the train waited for him and he for the gate, for good.
+TEST_F(TownMedia, AWalkerOnTheCrossingAsItsGatesCloseGetsAcross) {
+    mNumber = 3;
+    ASSERT_TRUE(Load());
+    EVehicle* train = Train();
+    ASSERT_NE(train, nullptr);
+    const float line = RailLine();
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 0.0f);
+    const EFPObserverTrain::Crossing* crossing = nullptr;
+    for (const EFPObserverTrain::Crossing& c : railway.mCrossings) {
+        auto* a = static_cast<EVirtualObject*>(S().FindVirtualObject(c.mArea[0]));
+        if (c.IsComplete() && a && a->mBoxMin.x < 150.0f && a->mBoxMax.x > 150.0f) crossing = &c;
+    }
+    ASSERT_NE(crossing, nullptr) << "no level crossing on the busy street";
+    auto* area = static_cast<EVirtualObject*>(S().FindVirtualObject(crossing->mArea[0]));
+    ASSERT_LT(area->mBoxMax.y, line) << "gate a's area is not south of the line";
+    auto* walker =
+        Actor::AsPerson(Make("mod:Prototypes/Persons/Civil/civilman01_red.q4p", 150.0f, line + 20.0f));
+    ASSERT_NE(walker, nullptr);
+    walker->PushActionMoveToCoords(0, 150.0f, line - 600.0f, TownLayout::kGround);
+    bool across = false, closed = false, closedOnHim = false;
+    for (int step = 0; step < 600 && !(across && closed); ++step) {
+        railway.Update();
+        Step();
+        across |= walker->mPosition.y + walker->mRadius < area->mBoxMin.y;
+        closed = crossing->mClosed[0] && crossing->mClosed[1];
+        closedOnHim |= (crossing->mClosed[0] || crossing->mClosed[1]) && !across;
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(across) << "the walker stands at " << walker->mPosition.y - line << " off the line";
+    EXPECT_TRUE(closed) << "the gates never closed";
+    EXPECT_FALSE(closedOnHim) << "a gate went down with the walker between them";
 }
 
 // A passer-by left standing on the rails with nothing to do steps off them before the train,

@@ -111,15 +111,42 @@ EGenericObject* EFPObserverTrain::Object(int32_t id) const {
     return scene && id != 0 ? scene->FindObject(id) : nullptr;
 }
 
-bool EFPObserverTrain::IsVehicleOnCrossing(const Crossing& crossing) const {
+bool EFPObserverTrain::CrossingGround(const Crossing& crossing, EPolygon& ground,
+                                      EVirtualObject*& area) const {
     EScene* scene = GetScene();
     auto* a = scene ? static_cast<EVirtualObject*>(scene->FindVirtualObject(crossing.mArea[0])) : nullptr;
     auto* b = scene ? static_cast<EVirtualObject*>(scene->FindVirtualObject(crossing.mArea[1])) : nullptr;
+    area = a;
+    return a && b && TrainCrossingGround(*a, *b, ground);
+}
+
+bool EFPObserverTrain::IsCrossingTaken(const Crossing& crossing) const {
+    EScene* scene = GetScene();
     EPolygon ground;
-    if (!a || !b || !TrainCrossingGround(*a, *b, ground)) return false;
+    EVirtualObject* area = nullptr;
+    if (!scene || !CrossingGround(crossing, ground, area)) return false;
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
         EVehicle* vehicle = Actor::AsVehicle(n->GetValue());
-        if (vehicle && !vehicle->mHidden && !IsCar(vehicle) && IsActorInArea(ground, *a, *vehicle))
+        if (vehicle && !vehicle->mHidden && !IsCar(vehicle) && IsActorInArea(ground, *area, *vehicle))
+            return true;
+    }
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+        EPerson* person = Actor::AsPerson(n->GetValue());
+        if (person && IsWalkingOver(*person) && IsActorInArea(ground, *area, *person)) return true;
+    }
+    return false;
+}
+
+bool EFPObserverTrain::IsWalkingOver(const EPerson& person) {
+    return !person.mHidden && !person.mInVehicle && !person.mPhysicsActive &&
+           person.mLifeState == EPerson::kHealthy;
+}
+
+bool EFPObserverTrain::IsOnACrossing(const EPerson& person) const {
+    for (const Crossing& c : mCrossings) {
+        EPolygon ground;
+        EVirtualObject* area = nullptr;
+        if (c.IsComplete() && CrossingGround(c, ground, area) && IsActorInArea(ground, *area, person))
             return true;
     }
     return false;
@@ -281,9 +308,9 @@ void EFPObserverTrain::Step() {
     for (Crossing& c : mCrossings) {
         if (!c.IsComplete()) continue;
         // The two gates go down together, once nobody stands under either and no vehicle
-        // is between them: a vehicle there drives on over the rails, and a gate lowered
-        // ahead of it would leave it standing by the rails, its own gate held open and the
-        // train waiting for it.
+        // or walker is between them: either goes on over the rails, and a gate lowered
+        // ahead of it would leave it standing by the rails, its own gate held open (a
+        // walker shut in on the rails), and the train waiting for it.
         bool held = false;
         EVirtualObject* areas[2] = {nullptr, nullptr};
         for (int side = 0; side < 2; ++side) {
@@ -302,7 +329,7 @@ void EFPObserverTrain::Step() {
                 if (inside && (inside->GetType() == kActorVehicle || inside->GetType() == kActorPerson))
                     held = true;
         }
-        if (held || ((areas[0] || areas[1]) && IsVehicleOnCrossing(c))) continue;
+        if (held || ((areas[0] || areas[1]) && IsCrossingTaken(c))) continue;
         for (int side = 0; side < 2; ++side) {
             EVirtualObject* area = areas[side];
             if (!area) continue;
@@ -403,9 +430,9 @@ void EFPObserverTrain::OnTrigger(const char* triggerName, EGenericObject* object
     if (!triggerName || std::strncmp(triggerName, "railtrigger_", 12) != 0) return;
     EPerson* person = Actor::AsPerson(object);
     if (!person || person->IsControllable() || person->mLifeState != EPerson::kHealthy) return;
-    // One already on the rails walks on off them: held there, he would hold the train, and
-    // the train him.
-    if (IsOnTheRails(*person)) return;
+    // One already on the rails, or on the road between the gates, walks on off them: held
+    // there, he would hold the train, and the train him, or the gates up.
+    if (IsOnTheRails(*person) || IsOnACrossing(*person)) return;
     EAction* running = person->mActions ? person->mActions->GetFirst() : nullptr;
     if (!running || std::strcmp(running->GetName(), "EActionNOP") == 0) return;
     person->PushActionNOP(1);

@@ -8,7 +8,10 @@
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "re_dodeziz/string.h"
 
+class EPerson;
+class EPolygon;
 class EVehicle;
+class EVirtualObject;
 
 class EFPObserverTrain : public EFPObserver {
 public:
@@ -75,9 +78,16 @@ private:
     EGenericObject* Find(int slot, int32_t (Crossing::*member)[2], int side) const;
     EGenericObject* Object(int32_t id) const;
     bool IsCar(const EGenericObject* object) const;
-    // A vehicle other than the train's own cars stands in one of the crossing's gate areas
-    // or on the ground between them.
-    bool IsVehicleOnCrossing(const Crossing& crossing) const;
+    // The ground of the crossing's two gate areas and the road between them; area is the
+    // first gate area (the areas' test takes one). False without both areas.
+    bool CrossingGround(const Crossing& crossing, EPolygon& ground, EVirtualObject*& area) const;
+    // A vehicle other than the train's own cars, or a walker, stands in one of the
+    // crossing's gate areas or on the ground between them.
+    bool IsCrossingTaken(const Crossing& crossing) const;
+    // A person who goes on by himself: shown, on foot, not thrown down, unhurt.
+    static bool IsWalkingOver(const EPerson& person);
+    // The person stands on the ground of one of the railway's crossings.
+    bool IsOnACrossing(const EPerson& person) const;
     // The object stands on the train's way: within the train's width of its line.
     bool IsOnTheRails(const EGenericObject& object) const;
 };
