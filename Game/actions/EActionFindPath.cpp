@@ -430,23 +430,18 @@ void EActionFindPath::PreparePointTarget() {
             }
             if (found) mTargetPosition = p;
             // Where its circle took a road vehicle off a place the player named, its own
-            // boxes may fit nearer. Where the circle found no place at all off the streets
-            // the place stays as it is (the way there brings the vehicle as near as it gets;
-            // on the harbour's quay a bridge layer's box meets the quay it reaches over), as
-            // it does for the places actions choose. On a street the boxes are tried then:
-            // the circle of a vehicle as long as a bridge layer reaches over a car standing
-            // in a lane by the place from anywhere near it, and the way to the place itself,
-            // held by the car, stopped it up to three of its radii short. The boxes are
-            // tried first when the vehicle fits its lane: it stands on its own side of the
-            // centre line, out of the way of the traffic that comes the other way (a car
-            // that drove on when the place was chosen stops in its lane before a vehicle
-            // standing over the line, and holds it short of the place).
+            // boxes may fit nearer. Where the circle found no place at all the place stays
+            // as it is (the way there brings the vehicle as near as it gets; on the
+            // harbour's quay a bridge layer's box meets the quay it reaches over), as it
+            // does for the places actions choose. On a street the boxes are tried first
+            // when the vehicle fits its lane: it stands on its own side of the centre line,
+            // out of the way of the traffic that comes the other way (a car that drove on
+            // when the place was chosen stops in its lane before a vehicle standing over the
+            // line, and holds it short of the place).
             const bool moved = found && (mTargetPosition.x != wanted.x || mTargetPosition.y != wanted.y);
             p = wanted;
-            bool crossing = false;
-            const bool onStreet = StreetPieceAt(wanted, crossing) != nullptr;
             if (vehicle && (mInitFlags & kFitOwnBoxes) && terrain != 5 && terrain != 6 &&
-                (KeepToOwnSide(p) || moved || (!found && onStreet)) &&
+                (KeepToOwnSide(p) || moved) &&
                 (FindVehicleSpot(p, radius / 3.0f) || FindVehicleSpot(p, radius)))
                 mTargetPosition = p;
         }

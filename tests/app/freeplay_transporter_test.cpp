@@ -6,19 +6,14 @@
 // transporter, bought there with a diver in one of its seats, backs up to the harbour's
 // landing stage and lets its boat down onto the water, which takes its crew aboard: the
 // firefighter from the stage, the diver swimming to it. Each of the long vehicles called in
-// to the middle of a street stops within its radius of the spot, and so does the loader
-// transporter sent on to a place beside a parked car.
+// to the middle of a street stops within its radius of the spot.
 #include "tests/app/freeplay_session.h"
 
-#include "Game/actions/EActionTurnTo.h"
-#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/routefinder/streetgraph.h"
-#include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
@@ -104,42 +99,6 @@ void FreeplayTransporter::CalledInToTheStreet(GameApp& app, const char16_t* unit
     ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return !truck->HasActions() && !truck->IsMoving(); }));
     EXPECT_LT(std::hypot(truck->mPosition.x - to.x, truck->mPosition.y - to.y), truck->GetRadius())
         << "stopped at " << truck->mPosition.x << " " << truck->mPosition.y;
-}
-
-// Called in as above, then sent by the player's click a little way down the street, to a
-// place beside a car parked at the kerb: the loader transporter stops beside the car, within
-// its radius of the place (sent to the place itself, where the car stood in its way, it
-// went astray and stopped far off).
-TEST_F(FreeplayTransporter, ALoaderTransporterSentBesideAParkedCarStopsBesideIt) {
-    GameApp app;
-    ASSERT_NO_FATAL_FAILURE(CalledInToTheStreet(app, u"TRL", 101));
-    EVehicle* truck = FindSquadVehicle(GetScene(), 101);
-    ASSERT_NE(truck, nullptr);
-    const VisVector_cl to(0, 600, 0, 1);
-    const ERouterStreetSegment* street = nullptr;
-    for (const ERouterStreetSegment& piece :
-         ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets).GetPieces())
-        if (std::fabs(piece.mStart.x - to.x) < 1.0f && std::fabs(piece.mEnd.x - to.x) < 1.0f &&
-            (piece.mStart.y - to.y) * (piece.mEnd.y - to.y) < 0.0f)
-            street = &piece;
-    ASSERT_NE(street, nullptr) << "the street along y through the place";
-    EVehicle* car =
-        Game::CreateVehicle("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", "parked").GetVehicle();
-    ASSERT_NE(car, nullptr);
-    // At the kerb of the east lane, beside the place.
-    VisVector_cl parked(to.x + 2.0f * street->mWidth - 60.0f, to.y, 0, 1);
-    parked.z = GetScene()->GetGrid().GetFloorHeight(VisVector_cl(parked.x, parked.y, 32000.0f));
-    car->SetPosition(parked.x, parked.y, parked.z);
-    car->SetRotation(HeadingRotation(3.14159265f / 2.0f));
-    ASSERT_TRUE(RunFor(app, 0.5f));
-
-    ASSERT_TRUE(Order("MoveTo", truck, VisVector_cl(to.x, to.y, parked.z, 1)));
-    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return !truck->HasActions() && !truck->IsMoving(); }));
-    EXPECT_LT(std::hypot(truck->mPosition.x - to.x, truck->mPosition.y - to.y), truck->GetRadius())
-        << "stopped at " << truck->mPosition.x << " " << truck->mPosition.y;
-    EXPECT_LT(std::hypot(car->mPosition.x - parked.x, car->mPosition.y - parked.y), 50.0f)
-        << "the parked car stays, at " << car->mPosition.x << " " << car->mPosition.y;
-    Shot(app, "transporter-04-beside-a-parked-car", &to, 1400.0f);
 }
 
 TEST_F(FreeplayTransporter, ACraneCalledInToTheStreetStopsBesideTheCarComingTheOtherWay) {

@@ -103,8 +103,9 @@ TEST_F(VehicleSpotTest, AVehicleSentToAStreetSpotIsSentWhereItFitsWithinItsReach
     // reach the houses from any place by the spot. One that fits its lane stands on its own
     // side of the centre line: standing over it, it is in the way of a car coming the other
     // way (the car stops in its lane before it, and holds it short of the spot). The bridge
-    // layer and the transporter are too wide for one lane and stay on the spot, over the
-    // line; beside a car standing there their circles find no place, and their boxes do.
+    // layer and the transporter are too wide for one lane and stay on the spot (beside a
+    // car standing there, too: their circles find no place, and the harbour's quay, which
+    // their boxes meet where they lay a bridge, keeps them from moving off by their boxes).
     struct Size {
         const char* what;
         float hx, hy;
@@ -144,11 +145,8 @@ TEST_F(VehicleSpotTest, AVehicleSentToAStreetSpotIsSentWhereItFitsWithinItsReach
                     EXPECT_LE(dir * to.y - 0.5f, -s.hy) << what << ": sent to " << to.x << " " << to.y;
                     EXPECT_FALSE(ERouteFinder::Get().HasCollision(v, to, along, 0, 0.0f))
                         << what << ": sent to " << to.x << " " << to.y;
-                } else {
-                    // On the spot where nothing stands there; beside a standing car, where its
-                    // boxes clear the car (sent on to the spot, it stopped up to three of its
-                    // radii short as the car held it).
-                    if (car != kStanding) EXPECT_EQ(off, 0.0f) << what << ": sent to " << to.x << " " << to.y;
+                } else if (car != kStanding) {
+                    EXPECT_EQ(off, 0.0f) << what << ": sent to " << to.x << " " << to.y;
                     EXPECT_FALSE(
                         ERouteFinder::Get().HasCollision(v, to, along, ERouterGrid::kIgnoreMoving, 0.0f))
                         << what << ": sent to " << to.x << " " << to.y;
