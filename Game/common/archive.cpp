@@ -369,9 +369,9 @@ int EArchive::Put(const void* bytes, int count) {
 }
 
 int EArchive::PutLong(const uint8_t* bytes, int count) {
-    // A long block (the terrain's heights, a particle state) goes to the file's thread a
-    // buffer at a time like any values: written straight, it waited for every buffer
-    // before it to reach the file, and took its checksum and copy on this thread.
+    // A long block (a particle state) goes to the file a buffer at a time like any
+    // values: written straight, it waited for every buffer before it to reach the file
+    // where the file has a thread, and took its checksum and copy on this one.
     for (int left = count; left > 0;) {
         if (mPendingSize == kWriteBufferSize) SendPending();
         const int n = std::min(left, kWriteBufferSize - mPendingSize);

@@ -318,7 +318,8 @@ private:
     int Put(const void* bytes, int count);
     int PutLong(const uint8_t* bytes, int count);
     // Hands the buffered values to the file's thread, which writes them while the
-    // writer goes on; FlushPending also waits until the file has every byte written.
+    // writer goes on (without one, writes them); FlushPending also waits until the file
+    // has every byte written.
     void SendPending();
     void FlushPending();
     void FoldPendingIntoChecksum() const;
