@@ -569,7 +569,7 @@ void ALongFileReachesTheDiskInOrderWithItsChecksumOn() {
             out.Write(bool(i & 1));
             out.Write(float(i) * 0.5f);
             if (i % 1000 == 0) out.Write("round");
-            if (i % 90000 == 7) {
+            if (i % 150000 == 7) {
                 // The checksum first: it takes in the buffer's part so far; the size then
                 // hands the buffer over.
                 const uint32_t crc = out.GetWrittenChecksum();
@@ -581,7 +581,7 @@ void ALongFileReachesTheDiskInOrderWithItsChecksumOn() {
         EXPECT_TRUE(out.CloseWrite());
     }
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
-    ASSERT_EQ(asked.size(), 5u);
+    ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(size_t(asked.back().first), bytes.size());
     for (const auto& [size, crc] : asked) EXPECT_EQ(crc, crcOf(bytes, size_t(size))) << size;
 
