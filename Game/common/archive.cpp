@@ -1,6 +1,7 @@
 #include "Game/common/archive.h"
 
 #include "platform/engine/vmath.h"
+#include "platform/os/threads.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/crc32.h"
@@ -59,27 +60,25 @@ int16_t PackComponent(float value) {
 
 } // namespace
 
-// The threads that write an archive's file. The writer hands the first each filled
-// buffer and goes on filling the next, while that one adds the bytes to the checksum and
-// writes them: the checksum and the copy into the system took a quarter of a save.
-// Whoever looks at the file, its size or the checksum first waits until every buffer
-// handed over is written (Drain); while buffers are on their way only this thread writes
-// the file and the checksum. The second puts each half megabyte written on the disk while
-// the writing goes on: the disk empties its cache in time by the bytes in it, and the
-// close's sync waited for the whole file, a third of a save; waited for by the writing
-// thread, each part held up the next. Without threads the buffers are written, and each
-// part synced, on hand-over.
+// Where the process has processors to spare, the thread that writes an archive's file:
+// the writer hands it each filled buffer and goes on filling the next, while it adds the
+// bytes to the checksum and writes them. Whoever looks at the file, its size or the
+// checksum first waits until every buffer handed over is written (Drain); while buffers
+// are on their way only this thread writes the file and the checksum. On one or two
+// processors the thread only took turns with the writer (a save 10-40 % slower): the
+// buffers are then written on hand-over. Either way the disk is had to begin on what was
+// written after each buffer, without waiting: the disk empties its cache in time by the
+// bytes in it, and the close's sync is left the last part to wait for. Syncs that waited
+// for each part on the way (each a commit of the file system's journal, shared with every
+// other program writing to the disk) cost more than they won.
 struct EArchive::FileWriter {
     // Buffers handed over and not yet written, at most (4 MB); the writer waits for one
     // beyond, while the disk is slower than the values come.
-    static constexpr int kInFlight = 64;
-    // What was written is put on the disk after every this many bytes: a whole megabyte
-    // left the close more to wait for (a save 5-20 % slower), a quarter as good or worse.
-    static constexpr int64_t kSyncBytes = 1 << 19;
-    // The file's thread has the disk begin on what it wrote after every this many bytes,
-    // without waiting: while a sync waited for its part, the disk stood idle until the
-    // next sync gave it the bytes written meanwhile (a save 8-12 % slower). After every
-    // buffer the calls cost more than they won.
+    static constexpr int kInFlight = 4;
+    // Processors from which the file gets a thread of its own.
+    static constexpr int kThreadFromProcessors = 3;
+    // The disk is had to begin after every this many bytes written: a buffer's worth
+    // mostly, not after every piece a look at the file's size sent on.
     static constexpr int kWritebackBytes = 1 << 18;
 
     struct Chunk {
@@ -89,30 +88,23 @@ struct EArchive::FileWriter {
     };
 
     explicit FileWriter(EArchive& archive) : owner(archive) {
+        if (os::GetUsableProcessorCount() < kThreadFromProcessors) return;
         try {
-            // The syncing thread first: the writing one asks whether there is one.
-            syncer = std::thread([this] { RunSyncs(); });
             thread = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
-            // No thread to be had: the hand-over writes, or the writer syncs itself.
+            // No thread to be had: the hand-over writes.
         }
     }
     ~FileWriter() { Stop(); }
-    // Writes what was handed over and ends the writing thread; the syncing one begins no
-    // sync after, but one it began may still run.
-    void StopWriting() {
+    // Writes what was handed over and ends the thread; false when a write fell short
+    // since the last Drain.
+    bool Stop() {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stop = true;
         }
         wake.notify_one();
-        syncWake.notify_one();
         if (thread.joinable()) thread.join();
-    }
-    // Ends both threads; false when a write or a sync fell short since the last Drain.
-    bool Stop() {
-        StopWriting();
-        if (syncer.joinable()) syncer.join();
         const bool ok = !failed;
         failed = false;
         return ok;
@@ -132,22 +124,26 @@ struct EArchive::FileWriter {
         wake.notify_one();
         if (spare.empty()) {
             lock.unlock();
-            // Every byte is written before it is read: no need to clear it first.
-            return std::unique_ptr<uint8_t[]>(new uint8_t[kWriteBufferSize]);
+            return NewBuffer();
         }
         std::unique_ptr<uint8_t[]> next = std::move(spare.back());
         spare.pop_back();
         return next;
     }
 
-    // Waits until every buffer handed over is written; false when a write or a sync fell
-    // short since the last call.
+    // Waits until every buffer handed over is written; false when a write fell short
+    // since the last call.
     bool Drain() {
         std::unique_lock<std::mutex> lock(mutex);
         idle.wait(lock, [this] { return queue.empty() && !busy; });
         const bool ok = !failed;
         failed = false;
         return ok;
+    }
+
+    // Every byte is written before it is read: no need to clear it first.
+    static std::unique_ptr<uint8_t[]> NewBuffer() {
+        return std::unique_ptr<uint8_t[]>(new uint8_t[kWriteBufferSize]);
     }
 
 private:
@@ -164,26 +160,8 @@ private:
             lock.lock();
             if (!ok) failed = true;
             busy = false;
-            if (ok) {
-                written += chunk.size;
-                if (written - synced >= kSyncBytes) syncWake.notify_one();
-            }
             spare.push_back(std::move(chunk.bytes));
             idle.notify_all();
-        }
-    }
-
-    // The end needs no sync of its own here: the close's sync covers what is left.
-    void RunSyncs() {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            syncWake.wait(lock, [this] { return stop || written - synced >= kSyncBytes; });
-            if (stop) return;
-            synced = written;
-            lock.unlock();
-            const bool ok = owner.mFile->SyncWritten();
-            lock.lock();
-            if (!ok) failed = true;
         }
     }
 
@@ -195,29 +173,20 @@ private:
             sinceWriteback = 0;
             owner.mFile->StartWriteback();
         }
-        if (syncer.joinable()) return ok;
-        sinceSync += size;
-        if (!ok || sinceSync < kSyncBytes) return ok;
-        sinceSync = 0;
-        return owner.mFile->SyncWritten();
+        return ok;
     }
 
     EArchive& owner;
     std::mutex mutex;
-    std::condition_variable wake;     // the writing thread: a buffer to write, or the end
-    std::condition_variable idle;     // the writer: a buffer written
-    std::condition_variable syncWake; // the syncing thread: a part to sync, or the end
+    std::condition_variable wake; // the thread: a buffer to write, or the end
+    std::condition_variable idle; // the writer: a buffer written
     std::deque<Chunk> queue;
     std::vector<std::unique_ptr<uint8_t[]>> spare;
     bool busy = false;
     bool stop = false;
     bool failed = false;
-    int sinceSync = 0;
-    int sinceWriteback = 0; // bytes this thread wrote since it last had the disk begin
-    int64_t written = 0;    // bytes the file took, and of them when the last sync began
-    int64_t synced = 0;
+    int sinceWriteback = 0; // bytes written since the disk was last had to begin
     std::thread thread;
-    std::thread syncer;
 };
 
 EArchive::EArchive() : mFileName(std::make_unique<BLWString>()) {}
@@ -255,7 +224,7 @@ bool EArchive::OpenWrite(const BLWString& name, const void* header, int headerSi
     mWriteCrc = 0;
     mPendingSize = 0;
     mPendingChecked = 0;
-    if (!mPending) mPending = std::make_unique<uint8_t[]>(kWriteBufferSize);
+    if (!mPending) mPending = FileWriter::NewBuffer();
     mWriter = std::make_unique<FileWriter>(*this);
     // A derived archive watches its values in DoWrite: none of them may pass it by.
     mPendingRoom = typeid(*this) == typeid(EArchive) ? kWriteBufferSize : 0;
@@ -400,9 +369,9 @@ int EArchive::Put(const void* bytes, int count) {
 }
 
 int EArchive::PutLong(const uint8_t* bytes, int count) {
-    // A long block (the terrain's heights, a particle state) goes to the file's thread a
-    // buffer at a time like any values: written straight, it waited for every buffer
-    // before it to reach the file, and took its checksum and copy on this thread.
+    // A long block (a particle state) goes to the file a buffer at a time like any
+    // values: written straight, it waited for every buffer before it to reach the file
+    // where the file has a thread, and took its checksum and copy on this one.
     for (int left = count; left > 0;) {
         if (mPendingSize == kWriteBufferSize) SendPending();
         const int n = std::min(left, kWriteBufferSize - mPendingSize);
@@ -418,12 +387,9 @@ bool EArchive::CloseWrite() {
     if (!mFile || !mOpenedForWrite) return false;
     FlushPending();
     mPendingRoom = 0;
-    // The last part goes to the disk while a sync the file's thread began may still run:
-    // waited for one after the other, the two took a third of a short save.
-    if (mWriter) mWriter->StopWriting();
-    if (!mWriteFailed && !mFile->SyncAll()) mWriteFailed = true;
     if (mWriter && !mWriter->Stop()) mWriteFailed = true;
     mWriter.reset();
+    if (!mWriteFailed && !mFile->SyncAll()) mWriteFailed = true;
     if (mWriteFailed) mFile->Abandon();
     const bool placed = BLFileSystem::Close(&mFile);
     mFile = nullptr;

@@ -57,10 +57,12 @@ class EArchive {
 public:
     // The largest packed particle effect state.
     static constexpr int kScratchSize = 4000000;
-    // Written values gather in a buffer of this size and go to the file in one piece,
-    // written by a thread of the archive's own while the next fills; a value that would
-    // not fit sends the buffer on first, one as large goes a buffer at a time.
-    static constexpr int kWriteBufferSize = 65536;
+    // Written values gather in a buffer of this size and go to the file in one piece
+    // (where the processors allow, written by a thread of the archive's own while the next
+    // fills); a value that would not fit sends the buffer on first, one as large goes a
+    // buffer at a time. A save in pieces of 64 KB spent a third of its time more in the
+    // system's calls and page cache than in pieces of a megabyte.
+    static constexpr int kWriteBufferSize = 1 << 20;
 
     EArchive();
     virtual ~EArchive(); // closes the file
@@ -316,7 +318,8 @@ private:
     int Put(const void* bytes, int count);
     int PutLong(const uint8_t* bytes, int count);
     // Hands the buffered values to the file's thread, which writes them while the
-    // writer goes on; FlushPending also waits until the file has every byte written.
+    // writer goes on (without one, writes them); FlushPending also waits until the file
+    // has every byte written.
     void SendPending();
     void FlushPending();
     void FoldPendingIntoChecksum() const;

@@ -1,5 +1,8 @@
 #include "platform/os/threads.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +22,14 @@ uint32_t GetCurrentThreadId() {
     static std::atomic<uint32_t> next{1};
     thread_local uint32_t id = next.fetch_add(1);
     return id;
+}
+
+int GetUsableProcessorCount() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+    const unsigned all = std::thread::hardware_concurrency();
+    return all ? int(all) : 1;
 }
 
 struct Event::State {

@@ -20,6 +20,10 @@ void Sleep(uint32_t ms);
 // A small number that identifies the calling thread while it runs.
 uint32_t GetCurrentThreadId();
 
+// How many processors the calling thread may run on now (at least 1): fewer than the
+// machine has when the process was pinned to some of them.
+int GetUsableProcessorCount();
+
 // A lock that the thread holding it may enter again; it is free once every Enter has
 // been matched by a Leave. Also usable with std::lock_guard / std::unique_lock.
 class CriticalSection {

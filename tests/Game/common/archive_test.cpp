@@ -6,12 +6,14 @@
 #include "re_dodeziz/string.h"
 
 #include "support/bytebuilder.h"
+#include "support/processors.h"
 #include "tests/Game/scene/scenetestutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <zlib.h>
 
@@ -547,17 +549,13 @@ TEST(EArchive, AWriteTheFileRefusesMakesFlushFail) {
     EXPECT_TRUE(in.Flush());
 }
 
-// A long file goes to the disk buffer by buffer while the values keep coming: across the
-// point where it is put on the disk, in the order written, and the checksum asked for between buffers and in
-// the middle of one covers exactly the bytes before it in that order. A file that refuses the bytes of a
-// buffer handed over shows it at the next look at the file.
-TEST(EArchive, ALongFileReachesTheDiskInOrderWithItsChecksum) {
+void ALongFileReachesTheDiskInOrderWithItsChecksumOn() {
     TempDir dir;
     const std::string path = dir.File("long.sav");
     const uint8_t header[3] = {1, 2, 3};
-    // About 1.2 MB: values of every small width and texts, in a pattern that shows a
-    // buffer out of place.
-    constexpr int kRounds = 110000;
+    // About 3.6 MB, three buffers and more: values of every small width and texts, in a
+    // pattern that shows a buffer out of place.
+    constexpr int kRounds = 330000;
     auto crcOf = [](const std::vector<uint8_t>& bytes, size_t count) {
         return uint32_t(crc32(crc32(0, nullptr, 0), bytes.data(), uInt(count)));
     };
@@ -571,7 +569,7 @@ TEST(EArchive, ALongFileReachesTheDiskInOrderWithItsChecksum) {
             out.Write(bool(i & 1));
             out.Write(float(i) * 0.5f);
             if (i % 1000 == 0) out.Write("round");
-            if (i % 30000 == 7) {
+            if (i % 150000 == 7) {
                 // The checksum first: it takes in the buffer's part so far; the size then
                 // hands the buffer over.
                 const uint32_t crc = out.GetWrittenChecksum();
@@ -583,7 +581,7 @@ TEST(EArchive, ALongFileReachesTheDiskInOrderWithItsChecksum) {
         EXPECT_TRUE(out.CloseWrite());
     }
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
-    ASSERT_EQ(asked.size(), 5u);
+    ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(size_t(asked.back().first), bytes.size());
     for (const auto& [size, crc] : asked) EXPECT_EQ(crc, crcOf(bytes, size_t(size))) << size;
 
@@ -616,6 +614,24 @@ TEST(EArchive, ALongFileReachesTheDiskInOrderWithItsChecksum) {
     EXPECT_TRUE(full.HasWriteFailed());
     EXPECT_FALSE(full.Flush());
     EXPECT_FALSE(full.CloseWrite());
+}
+
+// A long file goes to the disk buffer by buffer while the values keep coming, whether a
+// thread of the archive's writes the buffers (on the processors of a machine) or the
+// writer itself (on one): in the order written, and the checksum asked for between
+// buffers and in the middle of one covers exactly the bytes before it in that order. A
+// file that refuses the bytes of a buffer handed over shows it at the next look at the
+// file.
+TEST(EArchive, ALongFileReachesTheDiskInOrderWithItsChecksum) {
+    for (int processors : {1, 0}) {
+        SCOPED_TRACE(processors ? "one processor" : "every processor");
+        std::optional<OnProcessors> pinned;
+        if (processors) {
+            pinned.emplace(processors);
+            ASSERT_TRUE(pinned->Held());
+        }
+        ALongFileReachesTheDiskInOrderWithItsChecksumOn();
+    }
 }
 
 } // namespace

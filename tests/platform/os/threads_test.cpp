@@ -1,5 +1,6 @@
 #include "platform/os/threads.h"
 #include "platform/os/time.h"
+#include "support/processors.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,20 @@ TEST(Threads, ThreadIdsDiffer) {
     ASSERT_TRUE(t.Wait());
     EXPECT_NE(theirs, 0u);
     EXPECT_NE(theirs, mine);
+}
+
+// A thread kept on some processors counts those; let go, it counts what it had again.
+TEST(Threads, UsableProcessorsAreThoseTheThreadMayRunOn) {
+    const int all = os::GetUsableProcessorCount();
+    ASSERT_GE(all, 1);
+    for (int count : {1, 2, 3}) {
+        if (count > all) break;
+        SCOPED_TRACE(count);
+        OnProcessors pinned(count);
+        ASSERT_TRUE(pinned.Held());
+        EXPECT_EQ(os::GetUsableProcessorCount(), count);
+    }
+    EXPECT_EQ(os::GetUsableProcessorCount(), all);
 }
 
 } // namespace
