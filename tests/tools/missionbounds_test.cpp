@@ -55,22 +55,29 @@ protected:
     groundworld::ScopedGround ground{groundworld::Flat(mediagen::TownLayout::kGround)};
 };
 
+const char* const kMissionMaps[] = {"2012_m01", "2012_m02", "2012_m03", "2012_m04", "2012_m05", "2012_m06",
+                                    "2012_m07", "2012_m08", "2012_m09", "2012_m10", "2012_m11", "2012_m12",
+                                    "2013_m01", "2013_m02", "2013_m03", "2013_m04", "2014_m01", "2014_m02",
+                                    "2014_m03", "2014_m04", "2012_d01", "2012_d02", "2012_d03"};
+
+// The media's mission map of the name read into the scene.
+bool ReadMissionMap(const char* map, EScene& scene) {
+    scene.LoadAnimationInfos();
+    BLFile* in =
+        BLFileSystem::Open(BLWString((std::string("mod:Maps/") + map + ".q4m").c_str()), BLFM_READ, true, 0);
+    if (!in) return false;
+    const bool read = ReadMapFile(in, scene);
+    BLFileSystem::Close(&in);
+    return read;
+}
+
 TEST_F(MissionBounds, EveryMissionMapsVehiclesComeAndGoBeyondItsBoundary) {
     // The river disaster's freighter sails in along the river from beyond the map.
     const std::string comesIn = "collidingShip";
-    for (const char* map :
-         {"2012_m01", "2012_m02", "2012_m03", "2012_m04", "2012_m05", "2012_m06", "2012_m07", "2012_m08",
-          "2012_m09", "2012_m10", "2012_m11", "2012_m12", "2013_m01", "2013_m02", "2013_m03", "2013_m04",
-          "2014_m01", "2014_m02", "2014_m03", "2014_m04", "2012_d01", "2012_d02", "2012_d03"}) {
+    for (const char* map : kMissionMaps) {
         SCOPED_TRACE(map);
         scenetest::ScopedScene scene;
-        scene->LoadAnimationInfos();
-        BLFile* in = BLFileSystem::Open(BLWString((std::string("mod:Maps/") + map + ".q4m").c_str()),
-                                        BLFM_READ, true, 0);
-        ASSERT_NE(in, nullptr);
-        const bool read = ReadMapFile(in, *scene);
-        BLFileSystem::Close(&in);
-        ASSERT_TRUE(read);
+        ASSERT_TRUE(ReadMissionMap(map, *scene));
         int starts = 0;
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
@@ -114,19 +121,10 @@ TEST_F(MissionBounds, EveryMissionMapsVehiclesComeAndGoBeyondItsBoundary) {
 // stood across the first town's main street on the laboratories' map, where the cars drove
 // into it and the player saw it sit on the road.
 TEST_F(MissionBounds, EveryMissionMapsHousesStandOffTheStreetsOfItsFloor) {
-    for (const char* map :
-         {"2012_m01", "2012_m02", "2012_m03", "2012_m04", "2012_m05", "2012_m06", "2012_m07", "2012_m08",
-          "2012_m09", "2012_m10", "2012_m11", "2012_m12", "2013_m01", "2013_m02", "2013_m03", "2013_m04",
-          "2014_m01", "2014_m02", "2014_m03", "2014_m04", "2012_d01", "2012_d02", "2012_d03"}) {
+    for (const char* map : kMissionMaps) {
         SCOPED_TRACE(map);
         scenetest::ScopedScene scene;
-        scene->LoadAnimationInfos();
-        BLFile* in = BLFileSystem::Open(BLWString((std::string("mod:Maps/") + map + ".q4m").c_str()),
-                                        BLFM_READ, true, 0);
-        ASSERT_NE(in, nullptr);
-        const bool read = ReadMapFile(in, *scene);
-        BLFileSystem::Close(&in);
-        ASSERT_TRUE(read);
+        ASSERT_TRUE(ReadMissionMap(map, *scene));
         const std::string floor = scene->mFloorFile.GetText();
         int town = 0;
         for (int n = 1; n <= 6; ++n)
