@@ -102,6 +102,19 @@ int CountLines(const std::string& text) {
 
 class OrderStackTest : public MissionTest {
 protected:
+    // The stack's saved form, without the archive's header.
+    std::vector<uint8_t> SavedStack() {
+        scenetest::TempDir dir;
+        const std::string path = dir.File("stack.sav");
+        {
+            EArchive archive;
+            EXPECT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
+            EXPECT_TRUE(stack.SerializeTo(archive));
+        }
+        std::vector<uint8_t> body = scenetest::ReadFileBytes(path);
+        body.erase(body.begin(), body.begin() + std::min<std::ptrdiff_t>(5, std::ptrdiff_t(body.size())));
+        return body;
+    }
     OrderStackTest() {
         SetMissionDisplay(&orders);
         mission = std::make_unique<EMission>();
@@ -806,15 +819,7 @@ TEST_F(OrderStackTest, ResetAndTheSavedForm) {
     stack.Push(Order(lf));
     stack.StartUnitLock(9);
 
-    scenetest::TempDir dir;
-    const std::string path = dir.File("s.sav");
-    {
-        EArchive archive;
-        ASSERT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
-        EXPECT_TRUE(stack.SerializeTo(archive));
-    }
-    std::vector<uint8_t> body = scenetest::ReadFileBytes(path);
-    body.erase(body.begin(), body.begin() + 5);
+    const std::vector<uint8_t> body = SavedStack();
     EOrderStack read;
     ASSERT_TRUE(Load(body, [&](EArchive& ar) { return read.SerializeFrom(ar); }));
     ASSERT_EQ(read.GetPending().size(), 1u);
@@ -863,15 +868,7 @@ TEST_F(OrderStackTest, AWaitingVehicleReadBackIsTheScenesOwnWithItsCrew) {
     ASSERT_TRUE(waiting->AddPassenger(crew));
     const int32_t crewId = crew->mID, vehicleId = waiting->mID;
 
-    scenetest::TempDir dir;
-    const std::string path = dir.File("w.sav");
-    {
-        EArchive archive;
-        ASSERT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
-        EXPECT_TRUE(stack.SerializeTo(archive));
-    }
-    std::vector<uint8_t> body = scenetest::ReadFileBytes(path);
-    body.erase(body.begin(), body.begin() + 5);
+    const std::vector<uint8_t> body = SavedStack();
     EOrderStack read;
     ASSERT_TRUE(Load(body, [&](EArchive& ar) { return read.SerializeFrom(ar); }));
     ASSERT_EQ(read.GetPending().size(), 1u);
