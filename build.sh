@@ -231,7 +231,7 @@ test)
     # the failed tests and their first failing checks are said again here.
     if [ "$rc" != 0 ]; then
         grep -E '^\[  FAILED  \] [A-Za-z]|: Failure$|runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)' \
-            build/test/ctest.log | grep -v ' listed below:' | awk '!seen[$0]++' | head -40
+            build/test/ctest.log | grep -v ' listed below:' | awk '!seen[$0]++' | head -40 || true
     fi
     echo "$build_line"
     echo "$tests_line"

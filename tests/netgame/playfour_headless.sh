@@ -30,9 +30,11 @@ q4=$1
 export SDL_VIDEODRIVER=dummy Q4_NET_LOOPBACK_ONLY=1
 started=$(date +%s)
 # Ports of this run's own, as a player may set them in his configuration: other programs on
-# the machine may hold the game's default ones.
-game_port=$((30000 + $$ % 15000))
-search_port=$((game_port + 15000))
+# the machine may hold the game's default ones. They lie below the system's range of passing
+# ports (32768 and up), which it hands to every outgoing connection (one of them took the
+# host's port now and then), and below the network tests' own (20000 and up).
+game_port=$((12000 + $$ % 4000))
+search_port=$((game_port + 4000))
 
 x11_fail() {
     echo "$name: $1"
