@@ -458,6 +458,12 @@ void ERouterStreetGraph::SplitSegments() {
         queue.push({2, VisVector_cl(onA.x, onA.y, onA.z, 1.0f), lower, order++});
     };
     auto find = [&](int segment) { return std::find(sweep.begin(), sweep.end(), segment); };
+    // Two neighbours in the sweep change places, and each is tested against its new one.
+    auto exchange = [&](std::vector<int>::iterator at) {
+        std::iter_swap(at, at + 1);
+        if (at != sweep.begin()) test(*(at - 1), *at);
+        if (at + 2 != sweep.end()) test(*(at + 1), *(at + 2));
+    };
 
     while (!queue.empty()) {
         const Event e = queue.top();
@@ -481,9 +487,7 @@ void ERouterStreetGraph::SplitSegments() {
         } else if (e.type == 3) {
             auto at = find(e.segment);
             if (at == sweep.end() || at + 1 == sweep.end() || *(at + 1) != e.other) continue;
-            std::iter_swap(at, at + 1);
-            if (at != sweep.begin()) test(*(at - 1), *at);
-            if (at + 2 != sweep.end()) test(*(at + 1), *(at + 2));
+            exchange(at);
         } else {
             auto at = find(e.segment);
             if (at == sweep.end() || at + 1 == sweep.end()) continue;
@@ -493,9 +497,7 @@ void ERouterStreetGraph::SplitSegments() {
             addPiece(t, e.position);
             s.start = e.position;
             t.start = e.position;
-            std::iter_swap(at, at + 1);
-            if (at != sweep.begin()) test(*(at - 1), *at);
-            if (at + 2 != sweep.end()) test(*(at + 1), *(at + 2));
+            exchange(at);
         }
     }
 }
